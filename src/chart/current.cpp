@@ -1,0 +1,206 @@
+#include "chart/current.h"
+
+#include <cstring>
+#include <strings.h>
+
+#include "chart/document.h"
+#include "platform/ini.h"
+#include "platform/messages.h"
+#include "platform/settings.h"
+
+TWCHEADER Options{};
+bool bChartSelected = false;
+std::string szChartPath;
+
+namespace {
+ChartSelectHooks g_hooks;
+
+constexpr unsigned IDS_PASSWORD_NEEDED = 4401;
+constexpr unsigned IDS_REFUSED = 4404;
+constexpr unsigned IDS_WRONG_PASSWORD = 4340;
+
+std::string Field(const char* text, std::size_t size) {
+    return std::string(text, strnlen(text, size));
+}
+} // namespace
+
+void SetChartSelectHooks(const ChartSelectHooks& hooks) {
+    g_hooks = hooks;
+}
+
+TWCHEADER* GetSelectedChart() {
+    return bChartSelected ? &Options : nullptr;
+}
+
+int twSwapTwc(HTWC hTwc) {
+    TWCHEADER incoming;
+    {
+        GlobalLockGuard<TWCHEADER> h(hTwc);
+        if (!h || h.bytes() < sizeof(TWCHEADER)) {
+            twMessageBox(nullptr, "Error lptwcNew==0", MB_OK | MB_ICONERROR);
+            twMessageBox(nullptr, "htwc " + std::to_string(hTwc), MB_OK | MB_ICONERROR);
+            return 0;
+        }
+        incoming = *h.get();
+        TWCHandlesClear(h.get());
+    }
+    // The blocks change owner without being copied.
+    twFreeTwc(&Options);
+    Options = incoming;
+    GlobalFree(hTwc);
+    return 1;
+}
+
+void twSetSystemOptions(TWCHEADER* h) {
+    h->crGrid = GetDefaultGridColorref();
+    TWCHEADER def = *h;
+    // The grid lists and line type come from the user's file where stored, else the header's
+    // template values stand (as for new charts).
+    const TWCHEADER& t = TwcHeaderTemplate();
+    def.cGridlineType = t.cGridlineType;
+    std::memcpy(def.cGridShade, t.cGridShade, 6);
+    std::memcpy(def.cGridLine, t.cGridLine, 6);
+    std::memcpy(def.cGridAccent, t.cGridAccent, 4);
+    if (auto v = IniRead(kUserIni, kDefaultsSection, "Gridline Type"))
+        if (auto n = IniParseLong(*v)) def.cGridlineType = static_cast<std::uint8_t>(*n);
+    auto list = [](const char* key, std::uint8_t* values, int count) {
+        if (!IniRead(kUserIni, kDefaultsSection, key)) return;
+        for (int i = 0; i < count; ++i)
+            values[i] =
+                static_cast<std::uint8_t>(GetIniListInt(kUserIni, kDefaultsSection, key, i + 1, values[i]));
+    };
+    list("Grid Shade", def.cGridShade, 6);
+    list("Grid Line", def.cGridLine, 6);
+    list("Grid Accent", def.cGridAccent, 4);
+    h->cGridlineType = def.cGridlineType;
+    std::memcpy(h->cGridShade, def.cGridShade, 6);
+    std::memcpy(h->cGridLine, def.cGridLine, 6);
+    std::memcpy(h->cGridAccent, def.cGridAccent, 4);
+    h->wGridOrigin = static_cast<std::uint16_t>(GetDefaultGridOrigin());
+    h->cSymbolSize = static_cast<std::uint8_t>(GetDefaultInt("Symbol Size"));
+    h->cSymbolLine = static_cast<std::uint8_t>(GetDefaultInt("Symbol Line"));
+    h->cWashPercent = static_cast<std::uint8_t>(GetDefaultInt("Wash Percent"));
+    h->cWashBackstitch = static_cast<std::uint8_t>(GetDefaultInt("Wash Backstitch"));
+    SetGridOptions(h->cGridlineType, h->cGridShade, h->cGridLine);
+}
+
+std::string GetNextUntitledFileName() {
+    long n = GetPrivateProfileInt("SESSION", "Unnamed Files", 0, "Log.ini") + 1;
+    WritePrivateProfileString("SESSION", "Unnamed Files", std::to_string(n).c_str(), "Log.ini");
+    return "Untitled " + std::to_string(n);
+}
+
+bool IsUntitledFileName(const std::string& path) {
+    return path.empty() || path.rfind("Untitled", 0) == 0;
+}
+
+int twSelectTwc(HTWC hTwc, const std::string& path) {
+    if (!twSwapTwc(hTwc)) return 0;
+    bChartSelected = true;
+    szChartPath = IsUntitledFileName(path) ? GetNextUntitledFileName() : path;
+    twSetSystemOptions(&Options);
+    if (g_hooks.resetUndo) g_hooks.resetUndo();
+    if (g_hooks.refreshMenus) g_hooks.refreshMenus();
+    if (g_hooks.updateCaption) g_hooks.updateCaption();
+    if (g_hooks.showChartWindow) g_hooks.showChartWindow(true);
+    return 1;
+}
+
+void twDeselectTwc() {
+    if (g_hooks.showChartWindow) g_hooks.showChartWindow(false);
+    bChartSelected = false;
+    twFreeTwc(&Options);
+    szChartPath.clear();
+    if (g_hooks.freeUndo) g_hooks.freeUndo();
+    if (g_hooks.updateCaption) g_hooks.updateCaption();
+    if (g_hooks.refreshMenus) g_hooks.refreshMenus();
+}
+
+void twResetCurrentChart() {
+    twFreeTwc(&Options);
+    Options = TWCHEADER{};
+    bChartSelected = false;
+    szChartPath.clear();
+}
+
+ATTRIBUTES GetChartAttributes(const TWCHEADER* h) {
+    ATTRIBUTES a{};
+    a.dwFlags = 3;
+    if (h && h->bAttributes && h->hAttributes) {
+        GlobalLockGuard<const ATTRIBUTES> p(h->hAttributes);
+        if (p && p.bytes() >= sizeof(ATTRIBUTES)) a = *p;
+    }
+    a.szPassword[sizeof a.szPassword - 1] = '\0';
+    a.szNotice[sizeof a.szNotice - 1] = '\0';
+    return a;
+}
+
+namespace {
+
+bool AskPassword(HWND owner, const ATTRIBUTES& a) {
+    std::string password = Field(a.szPassword, sizeof a.szPassword);
+    DefaultAttributes def;
+    GetDefaultFileAttributes(&def);
+    std::string initial =
+        (!password.empty() && strcasecmp(def.password.c_str(), password.c_str()) == 0) ? password : "";
+    for (;;) {
+        std::string answer;
+        if (!Ui().AskText(owner, "Chart password:", initial, 31, true, answer)) return false;
+        if (answer.size() > 31) answer.resize(31);
+        if (strcasecmp(answer.c_str(), password.c_str()) == 0) return true;
+        Ui().Beep(MB_BEEP_SIMPLE);
+        twMessageBoxNum(owner, IDS_WRONG_PASSWORD, MB_OK | MB_ICONWARNING);
+        initial.clear();
+    }
+}
+
+// One tested bit: true when the command may go on.
+bool TestBit(HWND owner, const ATTRIBUTES& a, std::uint32_t bit) {
+    if (!(a.dwFlags & bit)) return true;
+    std::string notice = Field(a.szNotice, sizeof a.szNotice);
+    switch (bit) {
+    case kAttrPasswordSave:
+    case kAttrPasswordSaveAs:
+        twMessageBox(owner, twLoadStringNum(IDS_PASSWORD_NEEDED) + "\n\n\n" + notice,
+                     MB_OK | MB_ICONINFORMATION);
+        return AskPassword(owner, a);
+    case kAttrNoCopy:
+    case kAttrNoPrint:
+        twMessageBox(owner, twLoadStringNum(IDS_REFUSED) + "\n\n\n" + notice, MB_OK | MB_ICONWARNING);
+        return false;
+    default:
+        return twMessageBox(owner, notice, MB_OKCANCEL | MB_ICONINFORMATION) != IDCANCEL;
+    }
+}
+
+} // namespace
+
+bool twTestChartAttributes(HWND owner, const TWCHEADER* h, ChartGuard command) {
+    ATTRIBUTES a = GetChartAttributes(h);
+    std::uint32_t first = 0, second = 0;
+    switch (command) {
+    case ChartGuard::Save:
+        first = kAttrPasswordSave;
+        second = kAttrNoticeSave;
+        break;
+    case ChartGuard::SaveAs:
+        first = kAttrPasswordSaveAs;
+        second = kAttrNoticeSaveAs;
+        break;
+    case ChartGuard::Copy:
+        first = kAttrNoCopy;
+        second = kAttrNoticeCopy;
+        break;
+    case ChartGuard::Print:
+        first = kAttrNoPrint;
+        second = kAttrNoticePrint;
+        break;
+    }
+    return TestBit(owner, a, first) && TestBit(owner, a, second);
+}
+
+void twShowChartNoticeOnOpen(HWND owner, const TWCHEADER* h) {
+    ATTRIBUTES a = GetChartAttributes(h);
+    if (a.dwFlags & kAttrNoticeOnOpen)
+        twMessageBox(owner, Field(a.szNotice, sizeof a.szNotice), MB_OK | MB_ICONINFORMATION);
+}

@@ -1,0 +1,63 @@
+#include "support/test_support.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/memory.h"
+#include "platform/messages.h"
+
+int ScriptedUiHost::MessageBox(HWND, const std::string& text, const std::string& caption, unsigned flags) {
+    boxes.push_back({text, caption, flags});
+    if (answers.empty()) return SafeDefaultAnswer(flags);
+    int a = answers.front();
+    answers.pop_front();
+    return a;
+}
+
+bool ScriptedUiHost::AskText(HWND, const std::string& prompt, const std::string& initial, std::size_t maxLen,
+                             bool, std::string& answer) {
+    prompts.push_back(prompt);
+    initials.push_back(initial);
+    if (texts.empty()) return false;
+    answer = texts.front().substr(0, maxLen);
+    texts.pop_front();
+    return true;
+}
+
+void MqTest::SetUp() {
+    namespace fs = std::filesystem;
+    std::string tmpl = (fs::temp_directory_path() / "mqtest-XXXXXX").string();
+    char* dir = ::mkdtemp(tmpl.data());
+    ASSERT_NE(dir, nullptr);
+    home_ = dir;
+    ::setenv("MARQUETRINE_HOME", home_.c_str(), 1);
+    SetUiHost(&ui);
+    MB_ErrorReset();
+    GlobalFailAfter(-1);
+    blocksAtStart_ = GlobalLiveBlocks();
+}
+
+void MqTest::TearDown() {
+    GlobalFailAfter(-1);
+    if (checkLeaks_) {
+        EXPECT_EQ(GlobalLiveBlocks(), blocksAtStart_) << "memory blocks leaked";
+    }
+    SetUiHost(nullptr);
+    MB_ErrorReset();
+    std::error_code ec;
+    std::filesystem::remove_all(home_, ec);
+}
+
+void MqTest::WriteFile(const std::string& path, const std::string& bytes) const {
+    std::ofstream out(path, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string MqTest::ReadFile(const std::string& path) const {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
