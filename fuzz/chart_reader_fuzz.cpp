@@ -16,7 +16,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ::setenv("MARQUETRINE_HOME", d.c_str(), 1);
         static ConsoleUiHost quiet(false, false);
         SetUiHost(&quiet);
-        std::freopen("/dev/null", "w", stderr);
         return d;
     }();
     std::string path = dir + "/in.mqa";

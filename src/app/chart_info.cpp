@@ -215,7 +215,7 @@ json ChartToJson(const TWCHEADER* h, double version) {
             GlobalLockGuard<const char> p(t.hString);
             s.assign(p.get(), strnlen(p.get(), p.bytes()));
         }
-        return json{{"font", font},     {"height", +t.cHeight}, {"color", +t.cColor},
+        return json{{"font", font},      {"height", +t.cHeight}, {"color", +t.cColor},
                     {"length", +t.wLen}, {"left", +t.left},      {"top", +t.top},
                     {"right", +t.right}, {"bottom", +t.bottom},  {"string", s}};
     });

@@ -3,9 +3,14 @@
 #include <cstring>
 #include <strings.h>
 
+#include <algorithm>
+#include <vector>
+
+#include "chart/chartfile.h"
 #include "chart/document.h"
 #include "platform/ini.h"
 #include "platform/messages.h"
+#include "platform/paths.h"
 #include "platform/settings.h"
 
 TWCHEADER Options{};
@@ -203,4 +208,60 @@ void twShowChartNoticeOnOpen(HWND owner, const TWCHEADER* h) {
     ATTRIBUTES a = GetChartAttributes(h);
     if (a.dwFlags & kAttrNoticeOnOpen)
         twMessageBox(owner, Field(a.szNotice, sizeof a.szNotice), MB_OK | MB_ICONINFORMATION);
+}
+
+// ---- reading and saving the current chart ------------------------------------------------------
+
+HTWC ReadChartFile_(HWND owner, const std::string& path) {
+    Ui().SetWaitCursor(true);
+    HTWC h = 0;
+    int result = twReadTWCFile(owner, path, &h, 0);
+    Ui().SetWaitCursor(false);
+    twMsgReadError(owner, result, path);
+    if (result != kReadOk && result != kReadPartial) return 0;
+    return h;
+}
+
+int ReadAndSelectChartFile(HWND owner, const std::string& path, bool keepPath) {
+    HTWC h = ReadChartFile_(owner, path);
+    if (!h) return 0;
+    return twSelectTwc(h, keepPath ? path : szChartPath);
+}
+
+long long GetSessionStart() {
+    return GetPrivateProfileInt("SESSION", "Session Start", 0, "Log.ini");
+}
+
+namespace {
+// Charts saved in this session already (their session backup is made once).
+std::vector<std::string>& SavedThisSession() {
+    static std::vector<std::string> saved;
+    return saved;
+}
+} // namespace
+
+int WriteChartFile(HWND owner, TWCHEADER* h, bool ask) {
+    if (!h) return 0;
+    std::string path = szChartPath;
+    if (ask || IsUntitledFileName(path)) {
+        std::string proposal;
+        if (GetChartAttributes(h).dwFlags & kAttrPasswordSave)
+            proposal.clear();
+        else if (IsUntitledFileName(path))
+            proposal = (path.empty() ? std::string("Untitled") : path) + ".mqa";
+        else
+            proposal = path;
+        std::string chosen;
+        if (!Ui().ChooseFile(owner, true, "Save Chart", "Chart Files (*.mqa)", proposal, chosen)) return 0;
+        if (PathFileName(chosen).find('.') == std::string::npos) chosen += ".mqa";
+        path = chosen;
+    }
+    auto& saved = SavedThisSession();
+    bool firstSave = std::find(saved.begin(), saved.end(), path) == saved.end();
+    if (firstSave && GetDefaultInt("Backup Last Session")) MakeSessionBackup(path, GetSessionStart());
+    if (GetDefaultInt("Backup Last Save")) MakeLastSaveBackup(path);
+    if (!twWriteTWC(owner ? owner : kNoWindowOwner, h, path)) return 0;
+    if (firstSave) saved.push_back(path);
+    if (h == &Options) szChartPath = path;
+    return 1;
 }

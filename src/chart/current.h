@@ -59,3 +59,16 @@ bool twTestChartAttributes(HWND owner, const TWCHEADER* h, ChartGuard command);
 ATTRIBUTES GetChartAttributes(const TWCHEADER* h);
 // After a chart has been opened and shown: its notice, when it asks for that.
 void twShowChartNoticeOnOpen(HWND owner, const TWCHEADER* h);
+
+// Reads a chart under the wait cursor and shows the reader's message. On success (or a partially
+// compatible file) the chart becomes current under `path` (or, without `keepPath`, the current
+// chart's path) and 1 is returned.
+int ReadAndSelectChartFile(HWND owner, const std::string& path, bool keepPath);
+// The same, returning the chart instead of making it current (0 when it could not be read).
+HTWC ReadChartFile_(HWND owner, const std::string& path);
+// Saves the chart. With `ask`, the save dialog proposes a name first (none for a chart whose
+// attributes forbid it) and the chosen path becomes the chart's. Makes the backups the user asked
+// for ("Backup Last Save", "Backup Last Session").
+int WriteChartFile(HWND owner, TWCHEADER* h, bool ask);
+// The session start recorded in "Log.ini" (seconds since 1970), 0 when none.
+long long GetSessionStart();

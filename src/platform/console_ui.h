@@ -12,6 +12,10 @@ public:
     void Beep(unsigned) override {}
     bool AskText(HWND, const std::string& prompt, const std::string& initial, std::size_t maxLen, bool secret,
                  std::string& answer) override;
+    bool ChooseFile(HWND, bool, const std::string&, const std::string&, const std::string&,
+                    std::string&) override {
+        return false; // no dialogs here: paths come on the command line
+    }
     void SetWaitCursor(bool) override {}
     void ProgressBegin(const std::string& title) override;
     bool ProgressReport(int percent, const std::string& text) override;

@@ -87,15 +87,18 @@ std::string FormatOne(const std::string& conv_flags, char conv, const MsgArg& ar
         std::size_t width = 0, prec = std::string::npos;
         bool left = false;
         std::size_t i = 0;
-        while (i < conv_flags.size() && std::string_view("-+ #0").find(conv_flags[i]) != std::string_view::npos) {
+        while (i < conv_flags.size() &&
+               std::string_view("-+ #0").find(conv_flags[i]) != std::string_view::npos) {
             if (conv_flags[i] == '-') left = true;
             ++i;
         }
-        while (i < conv_flags.size() && conv_flags[i] >= '0' && conv_flags[i] <= '9') width = width * 10 + (conv_flags[i++] - '0');
+        while (i < conv_flags.size() && conv_flags[i] >= '0' && conv_flags[i] <= '9')
+            width = width * 10 + (conv_flags[i++] - '0');
         if (i < conv_flags.size() && conv_flags[i] == '.') {
             prec = 0;
             ++i;
-            while (i < conv_flags.size() && conv_flags[i] >= '0' && conv_flags[i] <= '9') prec = prec * 10 + (conv_flags[i++] - '0');
+            while (i < conv_flags.size() && conv_flags[i] >= '0' && conv_flags[i] <= '9')
+                prec = prec * 10 + (conv_flags[i++] - '0');
         }
         if (prec < s.size()) s.resize(prec);
         if (s.size() < width) {

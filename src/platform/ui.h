@@ -50,6 +50,10 @@ public:
     // `secret` hides the typed characters; `maxLen` limits the answer.
     virtual bool AskText(HWND owner, const std::string& prompt, const std::string& initial,
                          std::size_t maxLen, bool secret, std::string& answer) = 0;
+    // A file dialog. `filters` holds "Description (*.ext)" entries separated by "\n"; `initial`
+    // proposes a path (may be empty). Returns false when cancelled.
+    virtual bool ChooseFile(HWND owner, bool save, const std::string& title, const std::string& filters,
+                            const std::string& initial, std::string& chosen) = 0;
     virtual void SetWaitCursor(bool on) = 0;
     // Progress of long work: returns false once the user has cancelled.
     virtual void ProgressBegin(const std::string& title) = 0;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "chart/chartfile.h"
 #include "chart/current.h"
 #include "chart/document.h"
 #include "platform/ini.h"
@@ -142,4 +143,61 @@ TEST_F(Attributes, FirstRefusalStops) {
     SetAttributes(c.Header(), kAttrNoCopy | kAttrNoticeCopy, "", "n");
     EXPECT_FALSE(twTestChartAttributes(nullptr, c.Header(), ChartGuard::Copy));
     EXPECT_EQ(ui.boxes.size(), 1u) << "the notice question is not reached";
+}
+
+class SaveAndOpen : public CurrentChart {};
+
+TEST_F(SaveAndOpen, SaveAsAsksForANameAndKeepsIt) {
+    TestChart c = MakeChart(4, 4, 2);
+    ASSERT_TRUE(twSelectTwc(c.release(), ""));
+    EXPECT_EQ(szChartPath, "Untitled 1");
+    std::string path = HomePath("rose");
+    ui.files = {path};
+    ASSERT_TRUE(WriteChartFile(nullptr, &Options, false)) << "an untitled chart is always asked for";
+    EXPECT_EQ(ui.proposed.back(), "Untitled 1.mqa");
+    EXPECT_EQ(szChartPath, path + ".mqa");
+    EXPECT_TRUE(FileExist(path + ".mqa"));
+    // Cancelling the dialog saves nothing.
+    EXPECT_FALSE(WriteChartFile(nullptr, &Options, true));
+    EXPECT_EQ(ui.proposed.back(), path + ".mqa");
+}
+
+TEST_F(SaveAndOpen, SaveAsProposesNoNameForAProtectedChart) {
+    TestChart c = MakeChart(4, 4, 2);
+    SetAttributes(c.Header(), kAttrPasswordSave, "pw", "");
+    ASSERT_TRUE(twSelectTwc(c.release(), HomePath("p.mqa")));
+    ui.files = {HomePath("q.mqa")};
+    ASSERT_TRUE(WriteChartFile(nullptr, &Options, true));
+    EXPECT_EQ(ui.proposed.back(), "");
+}
+
+TEST_F(SaveAndOpen, BackupsWhenTheUserAsksForThem) {
+    std::string path = HomePath("tulip.mqa");
+    WriteFile(HomePath("Marquetrine.ini"), "[DEFAULTS]\nBackup Last Save=1\nBackup Last Session=1\n");
+    WriteFile(HomePath("Log.ini"), "[SESSION]\nSession Start=4102444800\n");
+    WriteFile(path, "yesterday's chart");
+    TestChart c = MakeChart(4, 4, 2);
+    ASSERT_TRUE(twSelectTwc(c.release(), path));
+    ASSERT_TRUE(WriteChartFile(nullptr, &Options, false));
+    EXPECT_EQ(ReadFile(HomePath("tulip.ses")), "yesterday's chart");
+    EXPECT_EQ(ReadFile(HomePath("tulip.sav")), "yesterday's chart");
+    std::string first = ReadFile(path);
+    ASSERT_TRUE(WriteChartFile(nullptr, &Options, false));
+    EXPECT_EQ(ReadFile(HomePath("tulip.sav")), first) << "the last save becomes the backup";
+    EXPECT_EQ(ReadFile(HomePath("tulip.ses")), "yesterday's chart") << "one session backup per session";
+}
+
+TEST_F(SaveAndOpen, OpenShowsTheReadersMessages) {
+    EXPECT_FALSE(ReadAndSelectChartFile(nullptr, HomePath("none.mqa"), true));
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_NE(ui.boxes[0].text.find("none.mqa"), std::string::npos);
+    EXPECT_FALSE(bChartSelected);
+
+    TestChart c = MakeFullChart();
+    std::string path = HomePath("full.mqa");
+    ASSERT_TRUE(twWriteTWC(nullptr, c.Header(), path));
+    ASSERT_TRUE(ReadAndSelectChartFile(nullptr, path, true));
+    EXPECT_TRUE(bChartSelected);
+    EXPECT_EQ(szChartPath, path);
+    EXPECT_EQ(+Options.nText, 1);
 }

@@ -30,6 +30,16 @@ public:
     void Beep(unsigned) override { ++beeps; }
     bool AskText(HWND, const std::string& prompt, const std::string& initial, std::size_t maxLen, bool secret,
                  std::string& answer) override;
+    std::deque<std::string> files;     // next ChooseFile answers; empty: cancelled
+    std::vector<std::string> proposed; // what ChooseFile proposed
+    bool ChooseFile(HWND, bool, const std::string&, const std::string&, const std::string& initial,
+                    std::string& chosen) override {
+        proposed.push_back(initial);
+        if (files.empty()) return false;
+        chosen = files.front();
+        files.pop_front();
+        return true;
+    }
     void SetWaitCursor(bool) override {}
     void ProgressBegin(const std::string&) override {}
     bool ProgressReport(int percent, const std::string&) override {
