@@ -58,29 +58,7 @@ int twSwapTwc(HTWC hTwc) {
 
 void twSetSystemOptions(TWCHEADER* h) {
     h->crGrid = GetDefaultGridColorref();
-    TWCHEADER def = *h;
-    // The grid lists and line type come from the user's file where stored, else the header's
-    // template values stand (as for new charts).
-    const TWCHEADER& t = TwcHeaderTemplate();
-    def.cGridlineType = t.cGridlineType;
-    std::memcpy(def.cGridShade, t.cGridShade, 6);
-    std::memcpy(def.cGridLine, t.cGridLine, 6);
-    std::memcpy(def.cGridAccent, t.cGridAccent, 4);
-    if (auto v = IniRead(kUserIni, kDefaultsSection, "Gridline Type"))
-        if (auto n = IniParseLong(*v)) def.cGridlineType = static_cast<std::uint8_t>(*n);
-    auto list = [](const char* key, std::uint8_t* values, int count) {
-        if (!IniRead(kUserIni, kDefaultsSection, key)) return;
-        for (int i = 0; i < count; ++i)
-            values[i] =
-                static_cast<std::uint8_t>(GetIniListInt(kUserIni, kDefaultsSection, key, i + 1, values[i]));
-    };
-    list("Grid Shade", def.cGridShade, 6);
-    list("Grid Line", def.cGridLine, 6);
-    list("Grid Accent", def.cGridAccent, 4);
-    h->cGridlineType = def.cGridlineType;
-    std::memcpy(h->cGridShade, def.cGridShade, 6);
-    std::memcpy(h->cGridLine, def.cGridLine, 6);
-    std::memcpy(h->cGridAccent, def.cGridAccent, 4);
+    ApplyUserGridSettings(h);
     h->wGridOrigin = static_cast<std::uint16_t>(GetDefaultGridOrigin());
     h->cSymbolSize = static_cast<std::uint8_t>(GetDefaultInt("Symbol Size"));
     h->cSymbolLine = static_cast<std::uint8_t>(GetDefaultInt("Symbol Line"));

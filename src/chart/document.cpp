@@ -86,6 +86,20 @@ void SetGridOptions(std::uint8_t lineType, const std::uint8_t shade[6], const st
     std::memcpy(GridOptions.cGridLine, line, 6);
 }
 
+void ApplyUserGridSettings(TWCHEADER* h) {
+    const TWCHEADER& t = TwcHeaderTemplate();
+    h->cGridlineType = t.cGridlineType;
+    std::memcpy(h->cGridShade, t.cGridShade, 6);
+    std::memcpy(h->cGridLine, t.cGridLine, 6);
+    std::memcpy(h->cGridAccent, t.cGridAccent, 4);
+    if (auto type = IniRead(kUserIni, kDefaultsSection, "Gridline Type")) {
+        if (auto v = IniParseLong(*type)) h->cGridlineType = ClampByte(*v);
+    }
+    ReadListIfStored("Grid Shade", h->cGridShade, 6);
+    ReadListIfStored("Grid Line", h->cGridLine, 6);
+    ReadListIfStored("Grid Accent", h->cGridAccent, 4);
+}
+
 const TWCHEADER& TwcHeaderTemplate() {
     static const TWCHEADER t = MakeTemplate();
     return t;
@@ -119,12 +133,7 @@ int twSetTwcPrefs(TWCHEADER* h) {
     h->fCountY = size.fCountY;
 
     h->crGrid = GetDefaultGridColorref();
-    if (auto type = IniRead(kUserIni, kDefaultsSection, "Gridline Type")) {
-        if (auto v = IniParseLong(*type)) h->cGridlineType = ClampByte(*v);
-    }
-    ReadListIfStored("Grid Shade", h->cGridShade, 6);
-    ReadListIfStored("Grid Line", h->cGridLine, 6);
-    ReadListIfStored("Grid Accent", h->cGridAccent, 4);
+    ApplyUserGridSettings(h);
 
     std::uint16_t markings[3];
     GetDefaultAutoMarkings(markings);

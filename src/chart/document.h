@@ -19,6 +19,10 @@ struct MEMPAL {
 // The header every new chart starts from.
 const TWCHEADER& TwcHeaderTemplate();
 
+// Grid line type, shades, line widths and accents: the user's stored values where the settings
+// file holds them, the template's otherwise.
+void ApplyUserGridSettings(TWCHEADER* h);
+
 HTWC twGetEmptyHTwc();
 int twSetTwcPrefs(TWCHEADER* h);
 int twSetTwcPrefPlt(TWCHEADER* h);
