@@ -10,6 +10,7 @@
 #include "chart/document.h"
 #include "chart/imports.h"
 #include "platform/messages.h"
+#include "platform/string_ids.h"
 
 namespace {
 
@@ -254,19 +255,19 @@ int twReadTWCFile(HWND, const std::string& path, HTWC* out, unsigned mask) {
 unsigned ReadResultMessageId(int code) {
     switch (code) {
     case kReadNoPaletteFile:
-        return 4193;
+        return IDS_FILE_NOT_FOUND;
     case kReadCannotOpen:
-        return 4188;
+        return IDS_FILE_CANNOT_OPEN;
     case kReadShort:
-        return 4189;
+        return IDS_FILE_TOO_SHORT;
     case kReadNoMemory:
-        return 4192;
+        return IDS_FILE_NO_MEMORY;
     case kReadOldPalette:
-        return 4195;
+        return IDS_PALETTE_TOO_OLD;
     case kReadIncompatible:
-        return 4190;
+        return IDS_FILE_INCOMPATIBLE;
     case kReadPartial:
-        return 4191;
+        return IDS_FILE_PARTLY_COMPATIBLE;
     default:
         return 0;
     }

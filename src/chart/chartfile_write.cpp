@@ -5,6 +5,7 @@
 #include "chart/document.h"
 #include "chart/imports.h"
 #include "platform/messages.h"
+#include "platform/string_ids.h"
 
 namespace {
 
@@ -219,7 +220,7 @@ int twWriteTWC(HWND owner, const TWCHEADER* h, const std::string& path) {
     if (!h || path.empty()) return 0;
     HTWC hCopy = twCopyTwc(h, kImportDrop, false);
     if (!hCopy) {
-        if (owner) twFileErrorMessage(owner, path, 4192);
+        if (owner) twFileErrorMessage(owner, path, IDS_FILE_NO_MEMORY);
         return 0;
     }
     int ok = 0;
@@ -231,7 +232,7 @@ int twWriteTWC(HWND owner, const TWCHEADER* h, const std::string& path) {
         if (fileForm)
             ok = twWriteTWC3(owner, copy.get(), path);
         else if (owner)
-            twFileErrorMessage(owner, path, 4192);
+            twFileErrorMessage(owner, path, IDS_FILE_NO_MEMORY);
     }
     if (fileForm)
         twFreeFileFormTwc(&hCopy);

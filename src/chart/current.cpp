@@ -12,6 +12,7 @@
 #include "platform/messages.h"
 #include "platform/paths.h"
 #include "platform/settings.h"
+#include "platform/string_ids.h"
 
 TWCHEADER Options{};
 bool bChartSelected = false;
@@ -19,10 +20,6 @@ std::string szChartPath;
 
 namespace {
 ChartSelectHooks g_hooks;
-
-constexpr unsigned IDS_PASSWORD_NEEDED = 4401;
-constexpr unsigned IDS_REFUSED = 4404;
-constexpr unsigned IDS_WRONG_PASSWORD = 4340;
 
 std::string Field(const char* text, std::size_t size) {
     return std::string(text, strnlen(text, size));
@@ -149,7 +146,8 @@ bool TestBit(HWND owner, const ATTRIBUTES& a, std::uint32_t bit) {
         return AskPassword(owner, a);
     case kAttrNoCopy:
     case kAttrNoPrint:
-        twMessageBox(owner, twLoadStringNum(IDS_REFUSED) + "\n\n\n" + notice, MB_OK | MB_ICONWARNING);
+        twMessageBox(owner, twLoadStringNum(IDS_PROTECTED_REFUSED) + "\n\n\n" + notice,
+                     MB_OK | MB_ICONWARNING);
         return false;
     default:
         return twMessageBox(owner, notice, MB_OKCANCEL | MB_ICONINFORMATION) != IDCANCEL;

@@ -2,11 +2,9 @@
 
 #include "chart/document.h"
 #include "platform/messages.h"
+#include "platform/string_ids.h"
 
 namespace {
-
-constexpr unsigned IDS_NO_MEMORY_LINES = 4120; // backstitches and text
-constexpr unsigned IDS_NO_MEMORY_ITEMS = 4121; // extra stitches, borders, centre marks, labels
 
 enum class OnFail { Quiet, AskNumbered, AskNotes };
 
@@ -52,7 +50,7 @@ int twReAllocChart(TWCHEADER* h) {
 
 int twReAllocBackstitch(TWCHEADER* h) {
     return Resize(&h->hBackstitches, AtLeastOne(h->nBackstitches) * sizeof(BACKSTITCH), OnFail::AskNumbered,
-                  IDS_NO_MEMORY_LINES);
+                  IDS_NO_MEMORY);
 }
 
 int twReAllocHalfstitch(TWCHEADER* h) {
@@ -80,8 +78,7 @@ int twReAllocBorder(TWCHEADER* h) {
 }
 
 int ReAllocText(TWCHEADER* h) {
-    return Resize(&h->hText, AtLeastOne(h->nText) * sizeof(TEXTITEM), OnFail::AskNumbered,
-                  IDS_NO_MEMORY_LINES);
+    return Resize(&h->hText, AtLeastOne(h->nText) * sizeof(TEXTITEM), OnFail::AskNumbered, IDS_NO_MEMORY);
 }
 
 int ReAllocNotes(TWCHEADER* h) {

@@ -5,16 +5,21 @@
 #include <CLI/CLI.hpp>
 
 #include "app/chart_info.h"
+#include "app/thread_list.h"
 #include "chart/chartfile.h"
 #include "chart/document.h"
 #include "platform/console_ui.h"
 #include "platform/messages.h"
+#include "platform/settings.h"
+#include "platform/string_ids.h"
+#include "resources/library.h"
 
 namespace {
 
 // Exit codes beyond the reader's 10 + result.
 constexpr int kExitUsage = 1;
 constexpr int kExitWriteFailed = 2;
+constexpr int kExitNoLanguage = 3;
 
 double FileVersionOf(const std::string& path) {
     HFILE f = _lopen(path, OF_READ);
@@ -43,11 +48,11 @@ int ReadChart(const std::string& path, HTWC* out) {
 
 int CmdNew(const std::string& out, int width, int height) {
     if (width > kMaxChartSide) {
-        twMessageBoxNum(nullptr, 4491, MB_OK | MB_ICONWARNING, {Arg(kMaxChartSide)});
+        twMessageBoxNum(nullptr, IDS_CHART_TOO_WIDE, MB_OK | MB_ICONWARNING, {Arg(kMaxChartSide)});
         return kExitUsage;
     }
     if (height > kMaxChartSide) {
-        twMessageBoxNum(nullptr, 4492, MB_OK | MB_ICONWARNING, {Arg(kMaxChartSide)});
+        twMessageBoxNum(nullptr, IDS_CHART_TOO_HIGH, MB_OK | MB_ICONWARNING, {Arg(kMaxChartSide)});
         return kExitUsage;
     }
     HTWC h = twNewHTWC();
@@ -102,6 +107,42 @@ int CmdResave(const std::string& in, const std::string& out) {
     return ok ? 0 : kExitWriteFailed;
 }
 
+int CmdThreads(const std::string& brandText, const std::string& typeText, bool asJson) {
+    unsigned brand = 0, type = 0;
+    if (!brandText.empty() && !ParseThreadBrand(brandText, &brand)) {
+        std::fprintf(stderr, "%s: there is no thread brand \"%s\".\n", kProgramName, brandText.c_str());
+        return kExitUsage;
+    }
+    if (!typeText.empty() && !ParseThreadType(typeText, &type)) {
+        std::fprintf(stderr, "%s: there is no thread type \"%s\".\n", kProgramName, typeText.c_str());
+        return kExitUsage;
+    }
+    auto print = [asJson](const nlohmann::json& j, const std::string& text) {
+        if (asJson)
+            std::puts(j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
+        else
+            std::fputs(text.c_str(), stdout);
+    };
+    if (brand && type) {
+        std::vector<ThreadRangeEntry> entries;
+        if (!ReadThreadRangeEntries(brand, type, entries)) {
+            std::fprintf(stderr, "%s: there is no thread range of brand %u type %u.\n", kProgramName, brand,
+                         type);
+            return kExitUsage;
+        }
+        print(ThreadRangeToJson(brand, type, entries), ThreadRangeToText(brand, type, entries));
+        return 0;
+    }
+    std::vector<ThreadRangeSummary> ranges = ListThreadRangeSummaries(brand, type);
+    if (ranges.empty() && (brand || type)) {
+        std::fprintf(stderr, "%s: there is no thread range of %s %u.\n", kProgramName,
+                     brand ? "brand" : "type", brand ? brand : type);
+        return kExitUsage;
+    }
+    print(ThreadRangesToJson(ranges), ThreadRangesToText(ranges));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -109,10 +150,9 @@ int main(int argc, char** argv) {
         "Marquetrine chart tools: make, describe and convert stitch charts without the desktop program."};
     app.require_subcommand(1);
     app.footer(
-        "Exit codes: 0 success; 1 bad arguments; 2 the file could not be written; 10 + n a chart could not "
-        "be "
-        "read (n: 2 cannot open, 3 not a chart, 5 damaged or cut short, 6 out of memory or unsupported, "
-        "8 made by a newer program).");
+        "Exit codes: 0 success; 1 bad arguments; 2 the file could not be written; 3 the language library "
+        "could not be loaded; 10 + n a chart could not be read (n: 2 cannot open, 3 not a chart, 5 damaged "
+        "or cut short, 6 out of memory or unsupported, 8 made by a newer program).");
     bool yes = false;
     app.add_flag("--yes", yes, "Answer yes to every question");
 
@@ -135,6 +175,14 @@ int main(int argc, char** argv) {
     cmdResave->add_option("input", resaveIn, "Chart file to read")->required();
     cmdResave->add_option("-o,--output", resaveOut, "Chart file to write")->required();
 
+    std::string threadsBrand, threadsType;
+    bool threadsJson = false;
+    auto* cmdThreads = app.add_subcommand(
+        "threads", "List the thread ranges of the thread library, or the threads of one brand and type");
+    cmdThreads->add_option("--brand", threadsBrand, "Brand code or word (for example 2 or DMC)");
+    cmdThreads->add_option("--type", threadsType, "Type code or word (for example 1 or \"Stranded cotton\")");
+    cmdThreads->add_flag("--json", threadsJson, "Print one JSON object");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -143,6 +191,12 @@ int main(int argc, char** argv) {
     }
     ConsoleUiHost console(yes);
     SetUiHost(&console);
+    if (!TW_LoadLanguageLibraries(static_cast<int>(GetDefaultInt("Language")))) {
+        std::fprintf(stderr, "Can not load Language DLL.\n");
+        SetUiHost(nullptr);
+        return kExitNoLanguage;
+    }
+    TW_LoadStartupLibraries();
     int code = kExitUsage;
     if (*cmdNew)
         code = CmdNew(newOut, width, height);
@@ -150,6 +204,9 @@ int main(int argc, char** argv) {
         code = CmdInfo(infoPath, json);
     else if (*cmdResave)
         code = CmdResave(resaveIn, resaveOut);
+    else if (*cmdThreads)
+        code = CmdThreads(threadsBrand, threadsType, threadsJson);
+    TW_FreeLibraries();
     SetUiHost(nullptr);
     return code;
 }

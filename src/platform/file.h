@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/memory.h"
+#include "platform/string_ids.h"
 #include "platform/ui.h"
 
 using HFILE = int;
@@ -14,12 +15,6 @@ constexpr HFILE HFILE_ERROR = -1;
 constexpr int OF_READ = 0;
 constexpr int OF_WRITE = 1;
 constexpr int OF_READWRITE = 2;
-
-// Message numbers of file errors.
-constexpr unsigned IDS_FILE_CANNOT_CREATE = 4187;
-constexpr unsigned IDS_FILE_CANNOT_OPEN = 4188;
-// A file could not be written completely (disk full, no permission); the old file is kept.
-constexpr unsigned IDS_FILE_WRITE_FAILED = 4186;
 
 // Opens a regular file (a directory or device is refused).
 HFILE _lopen(const std::string& path, int mode);

@@ -111,7 +111,7 @@ TEST_F(Cli, BadArgumentsAndFailedWrites) {
     EXPECT_EQ(Cmd("new").code, 1) << "the output is required";
     CliRun wide = Cmd("new -o " + Q(HomePath("w.mqa")) + " --width 4001");
     EXPECT_EQ(wide.code, 1);
-    EXPECT_NE(wide.err.find("4491"), std::string::npos);
+    EXPECT_NE(wide.err.find("wide"), std::string::npos) << "the message for too wide a chart";
     EXPECT_NE(wide.err.find("4000"), std::string::npos) << "the limit is passed to the message";
     EXPECT_FALSE(std::filesystem::exists(HomePath("w.mqa")));
     CliRun noDir = Cmd("new -o " + Q(HomePath("no/dir/x.mqa")));
