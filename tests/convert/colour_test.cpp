@@ -4,6 +4,7 @@
 
 #include "convert/colour.h"
 #include "platform/messages.h"
+#include "resources/library.h"
 #include "support/chart_builder.h"
 #include "support/test_support.h"
 
@@ -230,4 +231,24 @@ TEST_F(Colour, KeyLookUpsAndMixing) {
     EXPECT_EQ(ui.boxes[0].text, "Cant Do!");
     TestChart empty = MakeChart(1, 1, 0);
     EXPECT_EQ(GetClosestKeyColor(empty.Header(), 0), 0);
+}
+
+TEST_F(Colour, SeparationThroughTheBuiltTables) {
+    float c, m, y, k;
+    ASSERT_TRUE(RGBcToCMYKi(1, 1, 1, &c, &m, &y, &k, 3, 300, false, 0));
+    EXPECT_NEAR(c + m + y + k, 0, 1e-6) << "white paper needs no ink";
+    ASSERT_TRUE(RGBcToCMYKi(1, 0, 0, &c, &m, &y, &k, 3, 300, false, 0));
+    EXPECT_GT(m, 0.9f);
+    EXPECT_GT(y, 0.9f);
+    EXPECT_LT(c, 0.1f);
+    ASSERT_TRUE(RGBcToCMYKi(0, 0, 0, &c, &m, &y, &k, 3, 300, true, 0));
+    EXPECT_GT(k, 0.9f);
+    float c2, m2, y2, k2;
+    ASSERT_TRUE(RGBcToCMYKi(0.5f, 0.5f, 0.5f, &c, &m, &y, &k, 3, 300, false, 0));
+    ASSERT_TRUE(RGBcToCMYKi(0.5f, 0.5f, 0.5f, &c2, &m2, &y2, &k2, 3, 300, false, 20));
+    EXPECT_LT(k2, k) << "dot gain is taken out of the tints";
+    EXPECT_FALSE(RGBcToCMYKi(0.5f, 0.5f, 0.5f, &c, &m, &y, &k, 0, 300, false, 0)) << "table 0";
+    EXPECT_FALSE(RGBcToCMYKi(1.5f, 0.5f, 0.5f, &c, &m, &y, &k, 3, 300, false, 0));
+    EXPECT_FALSE(RGBcToCMYKi(0.5f, 0.5f, 0.5f, &c, &m, &y, &k, 99, 300, false, 0)) << "no such table";
+    TW_FreeLibraries();
 }

@@ -1,4 +1,4 @@
-// A small PNG writer for the review sheets: 8-bit RGB, uncompressed deflate blocks.
+// A small PNG writer for the review sheets: 8-bit RGB, compressed.
 #pragma once
 
 #include <cstdint>
