@@ -288,3 +288,28 @@ TEST_F(Libraries, ThreadRangesAndColourTables) {
     EXPECT_EQ(TW_FindCmykTable(kResSwop, 4), nullptr) << "a table of the wrong size is not used";
     EXPECT_EQ(TW_FindCmykTable(kResEuroscale, 3), nullptr);
 }
+
+TEST_F(Libraries, MenusComeFromTheChosenLanguageThenTheBase) {
+    mqr::ArchiveWriter base, other;
+    base.Add("MENU", "MAIN", Text("&File"));
+    base.Add("MENU", "KEY", Text("&Key"));
+    other.Add("MENU", "MAIN", Text("&Fichier"));
+    Write("TW_Lan_1.mqr", base);
+    Write("TW_Lan_3.mqr", other);
+    ASSERT_TRUE(TW_LoadLanguageLibraries(3));
+    std::string text;
+    ASSERT_TRUE(TW_LoadMenu("main", text));
+    EXPECT_EQ(text, "&Fichier");
+    ASSERT_TRUE(TW_LoadMenu("KEY", text));
+    EXPECT_EQ(text, "&Key");
+    EXPECT_FALSE(TW_LoadMenu("NONE", text));
+}
+
+TEST_F(Libraries, AMissingChosenLanguageFallsBackToTheBase) {
+    mqr::ArchiveWriter base;
+    base.Add("STRING", "#7", Text("seven"));
+    Write("TW_Lan_1.mqr", base);
+    ASSERT_TRUE(TW_LoadLanguageLibraries(4));
+    std::string s;
+    EXPECT_EQ(TW_LoadString(7, s), 5u);
+}
