@@ -65,6 +65,9 @@ int ConvertTwcFile3to32bit(TWCHEADER* h);
 int FixTwcFile(TWCHEADER* h);
 int ConvertTwcFile32bitto3(TWCHEADER* h);
 void FixOldDmcKeyEntries(TWCHEADER* h);
+// One key entry between the in-memory and the file form (drawing handles are never carried).
+void CopyKeyEntry3from32bit(KEYENTRY3* to, const KEYENTRY* from);
+void CopyKeyEntry32bitfrom3(KEYENTRY* to, const KEYENTRY3* from);
 // Frees a chart whose lists are in the file forms.
 void twFreeFileFormTwc(HTWC* hTwc);
 

@@ -35,6 +35,32 @@ std::int16_t Low16(std::int32_t v) {
 
 } // namespace
 
+void CopyKeyEntry3from32bit(KEYENTRY3* d, const KEYENTRY* s) {
+    *d = KEYENTRY3{};
+    d->Thread = s->Thread; // all 8 bytes of the number
+    d->crColor = s->crColor;
+    d->wSym = s->wSym;
+    d->crSymNo = s->crSymNo;
+    d->SymStyle = s->SymStyle;
+    d->BsStyle = s->BsStyle;
+    d->cStitchStyle = s->cStitchStyle;
+    d->cBsOptions = s->cBsOptions;
+    d->FrenchKnotStyle = s->FrenchKnotStyle;
+}
+
+void CopyKeyEntry32bitfrom3(KEYENTRY* d, const KEYENTRY3* s) {
+    *d = KEYENTRY{};
+    d->Thread = s->Thread;
+    d->crColor = s->crColor;
+    d->wSym = s->wSym;
+    d->crSymNo = s->crSymNo;
+    d->SymStyle = s->SymStyle;
+    d->BsStyle = s->BsStyle;
+    d->cStitchStyle = s->cStitchStyle;
+    d->cBsOptions = s->cBsOptions;
+    d->FrenchKnotStyle = s->FrenchKnotStyle;
+}
+
 COLORREF ColorIDToColorref(int id) {
     switch (id) {
     case 2:
@@ -73,34 +99,25 @@ int ConvertTwcFile32bitto3(TWCHEADER* h) {
         MB_Error(411);
         return 0;
     }
-    bool ok = ConvertList<HALFSTITCH, HALFSTITCH3>(&h->hHalfstitches, h->nHalfstitches,
-                                                   [](HALFSTITCH3& d, const HALFSTITCH& s) {
-                                                       std::memcpy(d.KeyNo, s.KeyNo, sizeof d.KeyNo);
-                                                       d.x = Low16(s.pt.x);
-                                                       d.y = Low16(s.pt.y);
-                                                       d.Type = s.Type;
-                                                   }) &&
-              ConvertList<KEYENTRY, KEYENTRY3>(&h->hKey, h->nKey,
-                                               [](KEYENTRY3& d, const KEYENTRY& s) {
-                                                   d.Thread = s.Thread; // all 8 bytes of the number
-                                                   d.crColor = s.crColor;
-                                                   d.wSym = s.wSym;
-                                                   d.crSymNo = s.crSymNo;
-                                                   d.SymStyle = s.SymStyle;
-                                                   d.BsStyle = s.BsStyle;
-                                                   d.cStitchStyle = s.cStitchStyle;
-                                                   d.cBsOptions = s.cBsOptions;
-                                                   d.FrenchKnotStyle = s.FrenchKnotStyle;
-                                               }) &&
-              ConvertList<BACKSTITCH, BACKSTITCH3>(&h->hBackstitches, h->nBackstitches,
-                                                   [](BACKSTITCH3& d, const BACKSTITCH& s) {
-                                                       d.wKeyNo = s.wKeyNo;
-                                                       d.x1 = Low16(s.x1);
-                                                       d.y1 = Low16(s.y1);
-                                                       d.x2 = Low16(s.x2);
-                                                       d.y2 = Low16(s.y2);
-                                                       d.Kind = s.Kind;
-                                                   });
+    bool ok =
+        ConvertList<HALFSTITCH, HALFSTITCH3>(&h->hHalfstitches, h->nHalfstitches,
+                                             [](HALFSTITCH3& d, const HALFSTITCH& s) {
+                                                 std::memcpy(d.KeyNo, s.KeyNo, sizeof d.KeyNo);
+                                                 d.x = Low16(s.pt.x);
+                                                 d.y = Low16(s.pt.y);
+                                                 d.Type = s.Type;
+                                             }) &&
+        ConvertList<KEYENTRY, KEYENTRY3>(
+            &h->hKey, h->nKey, [](KEYENTRY3& d, const KEYENTRY& s) { CopyKeyEntry3from32bit(&d, &s); }) &&
+        ConvertList<BACKSTITCH, BACKSTITCH3>(&h->hBackstitches, h->nBackstitches,
+                                             [](BACKSTITCH3& d, const BACKSTITCH& s) {
+                                                 d.wKeyNo = s.wKeyNo;
+                                                 d.x1 = Low16(s.x1);
+                                                 d.y1 = Low16(s.y1);
+                                                 d.x2 = Low16(s.x2);
+                                                 d.y2 = Low16(s.y2);
+                                                 d.Kind = s.Kind;
+                                             });
     auto bord = [](BORDITEM3& d, const BORDITEM& s) {
         d.Kind = s.Kind;
         d.x1 = Low16(s.x1);
@@ -151,34 +168,25 @@ int ConvertTwcFile32bitto3(TWCHEADER* h) {
 
 int ConvertTwcFile3to32bit(TWCHEADER* h) {
     if (!h) return 0;
-    bool ok = ConvertList<HALFSTITCH3, HALFSTITCH>(&h->hHalfstitches, h->nHalfstitches,
-                                                   [](HALFSTITCH& d, const HALFSTITCH3& s) {
-                                                       std::memcpy(d.KeyNo, s.KeyNo, sizeof d.KeyNo);
-                                                       d.pt.x = s.x;
-                                                       d.pt.y = s.y;
-                                                       d.Type = s.Type;
-                                                   }) &&
-              ConvertList<KEYENTRY3, KEYENTRY>(&h->hKey, h->nKey,
-                                               [](KEYENTRY& d, const KEYENTRY3& s) {
-                                                   d.Thread = s.Thread;
-                                                   d.crColor = s.crColor;
-                                                   d.wSym = s.wSym;
-                                                   d.crSymNo = s.crSymNo;
-                                                   d.SymStyle = s.SymStyle;
-                                                   d.BsStyle = s.BsStyle;
-                                                   d.cStitchStyle = s.cStitchStyle;
-                                                   d.cBsOptions = s.cBsOptions;
-                                                   d.FrenchKnotStyle = s.FrenchKnotStyle;
-                                               }) &&
-              ConvertList<BACKSTITCH3, BACKSTITCH>(&h->hBackstitches, h->nBackstitches,
-                                                   [](BACKSTITCH& d, const BACKSTITCH3& s) {
-                                                       d.wKeyNo = s.wKeyNo;
-                                                       d.x1 = s.x1;
-                                                       d.y1 = s.y1;
-                                                       d.x2 = s.x2;
-                                                       d.y2 = s.y2;
-                                                       d.Kind = s.Kind;
-                                                   });
+    bool ok =
+        ConvertList<HALFSTITCH3, HALFSTITCH>(&h->hHalfstitches, h->nHalfstitches,
+                                             [](HALFSTITCH& d, const HALFSTITCH3& s) {
+                                                 std::memcpy(d.KeyNo, s.KeyNo, sizeof d.KeyNo);
+                                                 d.pt.x = s.x;
+                                                 d.pt.y = s.y;
+                                                 d.Type = s.Type;
+                                             }) &&
+        ConvertList<KEYENTRY3, KEYENTRY>(
+            &h->hKey, h->nKey, [](KEYENTRY& d, const KEYENTRY3& s) { CopyKeyEntry32bitfrom3(&d, &s); }) &&
+        ConvertList<BACKSTITCH3, BACKSTITCH>(&h->hBackstitches, h->nBackstitches,
+                                             [](BACKSTITCH& d, const BACKSTITCH3& s) {
+                                                 d.wKeyNo = s.wKeyNo;
+                                                 d.x1 = s.x1;
+                                                 d.y1 = s.y1;
+                                                 d.x2 = s.x2;
+                                                 d.y2 = s.y2;
+                                                 d.Kind = s.Kind;
+                                             });
     auto bord = [](BORDITEM& d, const BORDITEM3& s) {
         d.Kind = s.Kind;
         d.x1 = s.x1;

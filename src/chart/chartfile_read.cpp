@@ -229,7 +229,8 @@ int twReadTWCFile(HWND, const std::string& path, HTWC* out, unsigned mask) {
         _lclose(f);
         return status;
     }
-    int major = static_cast<int>(version);
+    // Only the versions below 3 need other readers; a huge version number must not overflow.
+    int major = version < 3.0 ? static_cast<int>(version) : 3;
     HTWC h = 0;
     int result;
     if (major == 1 || major == 2) {

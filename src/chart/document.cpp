@@ -75,6 +75,7 @@ void ReadListIfStored(const char* key, std::uint8_t* values, int count) {
 }
 
 DefaultPaletteFn g_defaultPalette = nullptr;
+KeyHandleReleaseFn g_keyRelease = nullptr;
 
 } // namespace
 
@@ -107,6 +108,9 @@ const TWCHEADER& TwcHeaderTemplate() {
 
 void SetDefaultPaletteProvider(DefaultPaletteFn fn) {
     g_defaultPalette = fn;
+}
+void SetKeyHandleReleaseHook(KeyHandleReleaseFn fn) {
+    g_keyRelease = fn;
 }
 
 HTWC twGetEmptyHTwc() {
@@ -318,8 +322,7 @@ void TWCHandlesFree(TWCHEADER* h) {
 
 void twDeleteTwcKey(TWCHEADER* h) {
     if (!h) return;
-    // The entries' drawing objects are made and released by the chart window; nothing here owns
-    // them, so clearing the block is all that is left to do.
+    if (g_keyRelease && h->hKey && h->nKey) g_keyRelease(h);
     if (h->hKey) h->hKey = GlobalFree(h->hKey);
     h->nKey = 0;
 }

@@ -57,7 +57,11 @@ int twCopyTwcAttributes2(TWCHEADER* dst, const TWCHEADER* src);
 int twCopyTwcImports(TWCHEADER* dst, const TWCHEADER* src, int importMode);
 int twCopyTwcPhotoConvInfo(TWCHEADER* dst, const TWCHEADER* src);
 
+// Deletes the key: the key entries' drawing objects are released through the hook the view layer
+// installs (nothing else owns them), then the block is freed.
 void twDeleteTwcKey(TWCHEADER* h);
+using KeyHandleReleaseFn = void (*)(TWCHEADER* h);
+void SetKeyHandleReleaseHook(KeyHandleReleaseFn fn);
 void twFreeTwc(TWCHEADER* h);
 void twFreeHTwc(HTWC* h);
 void ClearChart(TWCHEADER* h);

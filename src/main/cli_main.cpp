@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 
 #include "app/chart_info.h"
+#include "app/palette_cli.h"
 #include "app/thread_list.h"
 #include "chart/chartfile.h"
 #include "chart/document.h"
@@ -13,6 +14,7 @@
 #include "platform/settings.h"
 #include "platform/string_ids.h"
 #include "resources/library.h"
+#include "threads/palette.h"
 
 namespace {
 
@@ -183,6 +185,24 @@ int main(int argc, char** argv) {
     cmdThreads->add_option("--type", threadsType, "Type code or word (for example 1 or \"Stranded cotton\")");
     cmdThreads->add_flag("--json", threadsJson, "Print one JSON object");
 
+    std::string paletteChart, paletteFile;
+    auto* cmdPalette =
+        app.add_subcommand("palette", "Save a chart's key as a palette file, or add a palette to a chart");
+    cmdPalette->require_subcommand(1);
+    cmdPalette->footer(
+        "Exit codes: 0 success; 2 the file could not be written; 10 + n the chart or the palette "
+        "could not be read (n: 1 no such palette file, 2 cannot open, 3 not a chart or not a palette, "
+        "4 or 5 damaged or cut short, 6 out of memory or unsupported, 7 palette of a very early "
+        "version, 8 made by a newer program).");
+    auto* cmdPaletteSave =
+        cmdPalette->add_subcommand("save", "Write the chart's key as a palette file (.plt)");
+    cmdPaletteSave->add_option("chart", paletteChart, "Chart file")->required();
+    cmdPaletteSave->add_option("-o,--output", paletteFile, "Palette file to write")->required();
+    auto* cmdPaletteAdd = cmdPalette->add_subcommand(
+        "add", "Add a palette's entries to a chart's key (up to 999) and save the chart");
+    cmdPaletteAdd->add_option("palette", paletteFile, "Palette file (.plt)")->required();
+    cmdPaletteAdd->add_option("chart", paletteChart, "Chart file, saved in place")->required();
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -197,6 +217,7 @@ int main(int argc, char** argv) {
         return kExitNoLanguage;
     }
     TW_LoadStartupLibraries();
+    InstallDefaultPalette();
     int code = kExitUsage;
     if (*cmdNew)
         code = CmdNew(newOut, width, height);
@@ -206,6 +227,10 @@ int main(int argc, char** argv) {
         code = CmdResave(resaveIn, resaveOut);
     else if (*cmdThreads)
         code = CmdThreads(threadsBrand, threadsType, threadsJson);
+    else if (*cmdPaletteSave)
+        code = CmdPaletteSave(paletteChart, paletteFile);
+    else if (*cmdPaletteAdd)
+        code = CmdPaletteAdd(paletteFile, paletteChart);
     TW_FreeLibraries();
     SetUiHost(nullptr);
     return code;

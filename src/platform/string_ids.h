@@ -28,6 +28,7 @@ constexpr unsigned IDS_AUTOSAVE_REMINDER = 4194;      // [%s %u] chart path or '
 constexpr unsigned IDS_PALETTE_TOO_OLD = 4195;        // file; palette version below 1.0
 constexpr unsigned IDS_PHOTO_FILE_MISSING = 4196;     // redo: the picture is gone; OK looks for it
 constexpr unsigned IDS_FILE_ALREADY_OPEN = 4197;      // file; open in another window; OK opens a copy
+constexpr unsigned IDS_PALETTE_TOO_SHORT = 4198;      // file; fewer palette entries than its count says
 constexpr unsigned IDS_SAVE_CHANGES_UNTITLED = 4270;  // Yes, No, Cancel
 constexpr unsigned IDS_SAVE_CHANGES = 4271;           // [%s] file name without directory
 constexpr unsigned IDS_REVERT_UNCHANGED = 4410;
@@ -196,6 +197,20 @@ constexpr unsigned IDS_KEY_TIDY = 4463;
 constexpr unsigned IDS_KEY_SAME_THREAD = 4480; // [%u] the entry that already has the thread
 constexpr unsigned IDS_KEY_SAME_SYMBOL = 4481; // [%u] the entry that already has the symbol
 constexpr unsigned IDS_KEY_DELETE_USED = 4482; // [%u %u] stitch count, entry number; Yes deletes
+
+// --- Palettes: the questions asked where no dialog is installed --------------------------------
+
+constexpr unsigned IDS_NEWPAL_ASK = 4600;
+constexpr unsigned IDS_NEWPAL_STANDARD = 4601;
+constexpr unsigned IDS_NEWPAL_RANGE = 4602;
+constexpr unsigned IDS_NEWPAL_FILE = 4603;
+constexpr unsigned IDS_NEWPAL_CURRENT = 4604; // [%u %s %s] entries, brand, type
+constexpr unsigned IDS_NEWPAL_DEFAULT = 4605; // [%u %s %s] entries, brand, type
+constexpr unsigned IDS_PALETTE_NO_BRAND = 4606;
+constexpr unsigned IDS_PALETTE_NO_TYPE = 4607;
+constexpr unsigned IDS_PALETTE_MIXED_BRANDS = 4608;
+constexpr unsigned IDS_PALETTE_MIXED_TYPES = 4609;
+constexpr unsigned IDS_OPENPAL_ASK = 4610;
 
 // --- Editing -----------------------------------------------------------------------------------
 

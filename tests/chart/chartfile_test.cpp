@@ -512,3 +512,12 @@ TEST_F(ChartFile, BackupNames) {
     ASSERT_TRUE(MakeSessionBackup(path, 4102444800LL));
     EXPECT_EQ(ReadFile(HomePath("chart.ses")), "version 1");
 }
+
+TEST_F(ChartFile, HugeVersionNumbersAreHandled) {
+    TestChart c = MakeChart(2, 2, 1);
+    ASSERT_TRUE(twWriteTWC(nullptr, c.Header(), path));
+    std::string f = ReadFile(path);
+    f.replace(16, 16, std::string("9999999999999999", 16));
+    WriteFile(path, f);
+    Read(path, kReadOk); // compatibility words still say 3.00/2.00
+}

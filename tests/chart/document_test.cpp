@@ -342,3 +342,20 @@ TEST_F(Document, SizeRulesAndAbsurdHeaders) {
     EXPECT_EQ(GlobalLiveBlocks(), blocks);
     for (int i = 0; i < kTwcSlots; ++i) EXPECT_EQ(TwcSlots(absurd.Header())[i], 0u);
 }
+
+namespace {
+int g_released = 0;
+void CountRelease(TWCHEADER* h) {
+    g_released += h->nKey;
+}
+} // namespace
+
+TEST_F(Document, FreeingAChartReleasesItsKeyHandlesThroughTheHook) {
+    g_released = 0;
+    SetKeyHandleReleaseHook(CountRelease);
+    { TestChart c = MakeChart(2, 2, 7); }
+    TestChart empty(twGetEmptyHTwc());
+    twDeleteTwcKey(empty.Header());
+    SetKeyHandleReleaseHook(nullptr);
+    EXPECT_EQ(g_released, 7) << "once, for the chart with a key";
+}

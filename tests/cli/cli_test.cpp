@@ -49,16 +49,21 @@ TEST_F(Cli, NewThenInfoAsJson) {
     EXPECT_DOUBLE_EQ(j["version"].get<double>(), 3.11);
     EXPECT_EQ(j["wWidth"], 60);
     EXPECT_EQ(j["wHeight"], 25);
-    EXPECT_EQ(j["nKey"], 50);
+    // The default palette: the standard colours matched to the default brand and type.
+    ASSERT_GT(j["nKey"].get<int>(), 10);
+    EXPECT_LE(j["nKey"].get<int>(), 50);
     EXPECT_EQ(j["crBackground"], 0xFFFFFF);
     EXPECT_EQ(j["cGridAccent"], nlohmann::json::array({0, 10, 0, 10}));
     EXPECT_NEAR(j["fCountX"].get<double>(), 55.1094, 1e-3);
-    ASSERT_EQ(j["key"].size(), 50u);
-    EXPECT_EQ(j["key"][8]["crColor"], 255) << "pure red in COLORREF";
-    EXPECT_EQ(j["key"][0]["wSym"], 20001);
+    ASSERT_EQ(j["key"].size(), j["nKey"].get<std::size_t>());
+    for (const auto& e : j["key"]) {
+        EXPECT_EQ(e["brand"], 2);
+        EXPECT_EQ(e["type"], 1);
+        EXPECT_FALSE(e["CatNo"].get<std::string>().empty()) << "every entry names a real thread";
+    }
     EXPECT_TRUE(j["attributes"].is_null());
     EXPECT_TRUE(j["pci"].is_null());
-    EXPECT_EQ(j["stitchCounts"].size(), 50u);
+    EXPECT_EQ(j["stitchCounts"].size(), j["nKey"].get<std::size_t>());
     for (const char* list :
          {"halfstitches", "backstitches", "centermarks", "borders", "labels", "extrastitches", "text"})
         EXPECT_TRUE(j[list].is_array() && j[list].empty()) << list;

@@ -127,9 +127,10 @@ std::vector<StringId> ParseStringIds(const std::string& header, std::vector<std:
             std::string comment = m[4];
             std::smatch a;
             if (std::regex_search(comment, a, args)) {
-                std::string spec = a[1];
-                spec.erase(std::remove(spec.begin(), spec.end(), ' '), spec.end());
-                auto kinds = ConversionKinds(spec);
+                std::string conversions = a[1];
+                conversions.erase(std::remove(conversions.begin(), conversions.end(), ' '),
+                                  conversions.end());
+                auto kinds = ConversionKinds(conversions);
                 if (!kinds || kinds->empty())
                     errors.push_back("bad argument list: " + line);
                 else

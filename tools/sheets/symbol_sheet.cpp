@@ -141,7 +141,7 @@ int SymbolSheet(const std::string& dataDir, const std::string& resDir) {
         for (std::size_t first = 0, k = 1; first < all.size(); first += kPartTiles, ++k) {
             const std::string p = PathJoin(parts, "sheet_" + std::to_string(k) + ".png");
             WritePng(p, DrawSheet(all, first, std::min<std::size_t>(kPartTiles, all.size() - first),
-                                       kPartColumns));
+                                  kPartColumns));
         }
     }
     return broken == 0 ? 0 : 1;
