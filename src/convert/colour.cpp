@@ -21,6 +21,18 @@ float Clamp(float v, float lo, float hi) {
     return std::isnan(v) ? lo : std::clamp(v, lo, hi);
 }
 
+// Reports `check` and clamps when a channel lies outside 0..255; false when it did.
+bool CheckRGB(float& R, float& G, float& B, unsigned check) {
+    if (Outside(R, 0, 255) || Outside(G, 0, 255) || Outside(B, 0, 255)) {
+        MB_Error(check);
+        R = Clamp(R, 0, 255);
+        G = Clamp(G, 0, 255);
+        B = Clamp(B, 0, 255);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int GetColorDifferencePercent(COLORREF a, COLORREF b) {
@@ -68,12 +80,7 @@ int GetClosestKeyPos(const TWCHEADER* h, int entry) {
 }
 
 bool csRGBtoHSL(float R, float G, float B, float* H, float* S, float* L) {
-    if (Outside(R, 0, 255) || Outside(G, 0, 255) || Outside(B, 0, 255)) {
-        MB_Error(23);
-        R = Clamp(R, 0, 255);
-        G = Clamp(G, 0, 255);
-        B = Clamp(B, 0, 255);
-    }
+    CheckRGB(R, G, B, 23);
     if (Outside(*H, 0, 360) || Outside(*S, 0, 100) || Outside(*L, 0, 100)) {
         MB_Error(24);
         *H = Clamp(*H, 0, 360);
@@ -85,8 +92,9 @@ bool csRGBtoHSL(float R, float G, float B, float* H, float* S, float* L) {
         MB_Error(25);
         return false;
     }
-    float lo = std::min({r, g, b}), hi = std::max({r, g, b});
-    float mid = r + g + b - lo - hi;
+    float sorted[3] = {r, g, b};
+    std::sort(sorted, sorted + 3);
+    const float lo = sorted[0], mid = sorted[1], hi = sorted[2];
     float l = (hi + lo) / 2;
     float s = *S;
     if (!(l <= 0.001f || l >= 99.999f))
@@ -163,12 +171,7 @@ bool HSLtoCOLORREF(float H, float S, float L, COLORREF* colour) {
 }
 
 bool csRGBtorgb(float R, float G, float B, float* r, float* g, float* b) {
-    if (Outside(R, 0, 255) || Outside(G, 0, 255) || Outside(B, 0, 255)) {
-        MB_Error(28);
-        R = Clamp(R, 0, 255);
-        G = Clamp(G, 0, 255);
-        B = Clamp(B, 0, 255);
-    }
+    CheckRGB(R, G, B, 28);
     constexpr float k = 0.3921568627450981f;
     *r = R * k;
     *g = G * k;
@@ -190,12 +193,7 @@ bool csrgbtoRGB(float r, float g, float b, float* R, float* G, float* B) {
 }
 
 bool csRGBtoRGB(float R, float G, float B, float* r, float* g, float* b) {
-    if (Outside(R, 0, 255) || Outside(G, 0, 255) || Outside(B, 0, 255)) {
-        MB_Error(29);
-        R = Clamp(R, 0, 255);
-        G = Clamp(G, 0, 255);
-        B = Clamp(B, 0, 255);
-    }
+    CheckRGB(R, G, B, 29);
     *r = R;
     *g = G;
     *b = B;
@@ -203,12 +201,7 @@ bool csRGBtoRGB(float R, float G, float B, float* r, float* g, float* b) {
 }
 
 bool csRGBtoCMYK(float R, float G, float B, float* C, float* M, float* Y, float* K) {
-    if (Outside(R, 0, 255) || Outside(G, 0, 255) || Outside(B, 0, 255)) {
-        MB_Error(34);
-        R = Clamp(R, 0, 255);
-        G = Clamp(G, 0, 255);
-        B = Clamp(B, 0, 255);
-    }
+    CheckRGB(R, G, B, 34);
     float c = ((255 - R) * 20 + 25) / 51, m = ((255 - G) * 20 + 25) / 51, y = ((255 - B) * 20 + 25) / 51;
     float k = std::min({c, m, y});
     *C = c - k;
@@ -247,17 +240,6 @@ void Xyz(float R, float G, float B, double* X, double* Y, double* Z) {
     *Z = 0.0193339 * r + 0.1191920 * g + 0.9503041 * b;
 }
 constexpr double kWhiteX = 95.047, kWhiteY = 100.0, kWhiteZ = 108.883;
-
-bool CheckRGB(float& R, float& G, float& B, unsigned check) {
-    if (Outside(R, 0, 255) || Outside(G, 0, 255) || Outside(B, 0, 255)) {
-        MB_Error(check);
-        R = Clamp(R, 0, 255);
-        G = Clamp(G, 0, 255);
-        B = Clamp(B, 0, 255);
-        return false;
-    }
-    return true;
-}
 
 } // namespace
 

@@ -63,6 +63,7 @@ TEST_F(Colour, HslRoundTripsOverTheCube) {
                 ASSERT_NEAR(g, G, 0.05);
                 ASSERT_NEAR(b, B, 0.05);
             }
+    EXPECT_TRUE(MB_ErrorLog().empty()) << "no range check fires for colours inside the cube";
 }
 
 TEST_F(Colour, RangeChecksReportAndClamp) {
