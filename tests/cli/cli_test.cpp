@@ -11,31 +11,13 @@
 
 namespace {
 
-struct CliRun {
-    int code;
-    std::string out;
-    std::string err;
-};
+using CliRun = CommandResult;
 
 } // namespace
 
 class Cli : public MqTest {
 protected:
-    CliRun Cmd(const std::string& args) {
-        std::string errPath = HomePath("stderr.txt");
-        std::string cmd = std::string("MARQUETRINE_HOME='") + home() + "' '" + MQ_CLI_PATH + "' " + args +
-                          " 2>'" + errPath + "'";
-        CliRun r{};
-        FILE* p = ::popen(cmd.c_str(), "r");
-        EXPECT_NE(p, nullptr);
-        std::array<char, 4096> buf{};
-        std::size_t n;
-        while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-        int status = ::pclose(p);
-        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        r.err = ReadFile(errPath);
-        return r;
-    }
+    CliRun Cmd(const std::string& args) { return RunProgram(MQ_CLI_PATH, args); }
     std::string Q(const std::string& s) { return "'" + s + "'"; }
 };
 

@@ -12,11 +12,7 @@
 
 namespace {
 
-struct CliOut {
-    int code;
-    std::string out;
-    std::string err;
-};
+using CliOut = CommandResult;
 
 void Put16(std::string& b, unsigned v) {
     b += static_cast<char>(v & 0xFF);
@@ -63,21 +59,7 @@ protected:
     void Settings(const std::string& lines) const {
         WriteFile(HomePath("Marquetrine.ini"), "[DEFAULTS]\n" + lines);
     }
-    CliOut Cmd(const std::string& args) {
-        const std::string errPath = HomePath("stderr.txt");
-        const std::string cmd =
-            "MARQUETRINE_HOME='" + home() + "' '" + MQ_CLI_PATH + "' " + args + " 2>'" + errPath + "'";
-        CliOut r{};
-        FILE* p = ::popen(cmd.c_str(), "r");
-        EXPECT_NE(p, nullptr);
-        std::array<char, 4096> buf{};
-        std::size_t n;
-        while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-        const int status = ::pclose(p);
-        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        r.err = ReadFile(errPath);
-        return r;
-    }
+    CliOut Cmd(const std::string& args) { return RunProgram(MQ_CLI_PATH, args); }
     std::string Q(const std::string& s) const { return "'" + s + "'"; }
     std::string NewChart(const std::string& name) {
         const std::string path = HomePath(name);

@@ -15,11 +15,7 @@
 
 namespace {
 
-struct CliResult {
-    int code;
-    std::string out;
-    std::string err;
-};
+using CliResult = CommandResult;
 
 // The build keeps the libraries next to the executable's folder.
 std::string BuiltDataDir() {
@@ -49,19 +45,7 @@ std::array<std::uint8_t, 12> Thread(const char* catNo, std::uint8_t r, std::uint
 class ThreadsCli : public MqTest {
 protected:
     CliResult Cmd(const std::string& args, const std::string& dataDir = BuiltDataDir()) {
-        std::string errPath = HomePath("stderr.txt");
-        std::string cmd = "MARQUETRINE_HOME='" + home() + "' MARQUETRINE_DATA='" + dataDir + "' '" +
-                          MQ_CLI_PATH + "' " + args + " 2>'" + errPath + "'";
-        CliResult r{};
-        FILE* p = ::popen(cmd.c_str(), "r");
-        EXPECT_NE(p, nullptr);
-        std::array<char, 4096> buf{};
-        std::size_t n;
-        while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-        int status = ::pclose(p);
-        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        r.err = ReadFile(errPath);
-        return r;
+        return RunProgram(MQ_CLI_PATH, args, "MARQUETRINE_DATA='" + dataDir + "'");
     }
     nlohmann::json Json(const CliResult& r) {
         nlohmann::json j = nlohmann::json::parse(r.out, nullptr, false);

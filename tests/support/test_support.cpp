@@ -1,9 +1,12 @@
 #include "support/test_support.h"
 
+#include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/wait.h>
 
 #include "platform/memory.h"
 #include "platform/messages.h"
@@ -60,4 +63,24 @@ std::string MqTest::ReadFile(const std::string& path) const {
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+CommandResult MqTest::RunCommand(const std::string& commandLine) const {
+    const std::string errPath = HomePath("stderr.txt");
+    CommandResult r;
+    FILE* p = ::popen((commandLine + " 2>'" + errPath + "'").c_str(), "r");
+    EXPECT_NE(p, nullptr);
+    if (!p) return r;
+    std::array<char, 4096> buf{};
+    std::size_t n;
+    while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+    int status = ::pclose(p);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.err = ReadFile(errPath);
+    return r;
+}
+
+CommandResult MqTest::RunProgram(const std::string& program, const std::string& args,
+                                 const std::string& extraEnv) const {
+    return RunCommand("MARQUETRINE_HOME='" + home() + "' " + extraEnv + " '" + program + "' " + args);
 }

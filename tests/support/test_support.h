@@ -50,6 +50,13 @@ public:
     std::vector<std::string> initials; // what AskText was pre-filled with
 };
 
+// What a program run from a test printed and returned.
+struct CommandResult {
+    int code = -1;
+    std::string out;
+    std::string err;
+};
+
 // Base fixture: MARQUETRINE_HOME points at a new empty directory, the scripted host is installed,
 // internal error reports are reset, and at the end no memory block may be left behind.
 class MqTest : public ::testing::Test {
@@ -61,6 +68,11 @@ protected:
     const std::string& home() const { return home_; }
     void WriteFile(const std::string& path, const std::string& bytes) const;
     std::string ReadFile(const std::string& path) const;
+    // Runs a shell command line (its standard error is captured through a file in the home folder).
+    CommandResult RunCommand(const std::string& commandLine) const;
+    // Runs a program with MARQUETRINE_HOME set to this test's home (and any further settings).
+    CommandResult RunProgram(const std::string& program, const std::string& args,
+                             const std::string& extraEnv = "") const;
     // Tests that deliberately keep blocks (global state) may lift the leak check.
     void AllowLeaks() { checkLeaks_ = false; }
 

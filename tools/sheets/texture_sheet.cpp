@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "convert/colour.h"
 #include "mqrc/png.h"
 #include "platform/paths.h"
 #include "resources/archive.h"
@@ -23,52 +24,11 @@ struct Rgb {
 constexpr Rgb kRed = {190, 30, 45}, kBlue = {40, 80, 170}, kGold = {200, 165, 60};
 constexpr Rgb kCream = {238, 230, 208}, kEcru = {214, 196, 160};
 
-void RgbToHsl(const Rgb& c, double& h, double& s, double& l) {
-    const double r = c.r * 100.0 / 255, g = c.g * 100.0 / 255, b = c.b * 100.0 / 255;
-    const double mx = std::max({r, g, b}), mn = std::min({r, g, b});
-    l = (mx + mn) / 2;
-    h = 0;
-    s = 0;
-    if (mx - mn < 0.001) return;
-    s = l > 50 ? (mx - mn) * 100 / (200 - mx - mn) : (mx - mn) * 100 / (mx + mn);
-    const double d = mx - mn;
-    if (mx == r)
-        h = 60 * std::fmod((g - b) / d + 6, 6.0);
-    else if (mx == g)
-        h = 60 * ((b - r) / d + 2);
-    else
-        h = 60 * ((r - g) / d + 4);
-}
-
-Rgb HslToRgb(double h, double s, double l) {
-    l /= 100;
-    s /= 100;
-    const double q = h / 120;
-    const double tri = std::fabs(2 * (q - std::round(q)));
-    const double mx = l > 0.5 ? l + s - l * s : l + l * s;
-    const double mn = l > 0.5 ? l - s + l * s : l - l * s;
-    const double mid = mn + tri * (mx - mn);
-    double r, g, b;
-    if (h < 60)
-        r = mx, g = mid, b = mn;
-    else if (h < 120)
-        r = mid, g = mx, b = mn;
-    else if (h < 180)
-        r = mn, g = mx, b = mid;
-    else if (h < 240)
-        r = mn, g = mid, b = mx;
-    else if (h < 300)
-        r = mid, g = mn, b = mx;
-    else
-        r = mx, g = mn, b = mid;
-    auto byte = [](double x) { return std::clamp(static_cast<int>(x * 255), 0, 255); };
-    return {byte(r), byte(g), byte(b)};
-}
-
 // The simulation's tint of one grey pixel: mid grey gives the colour, white and black its extremes.
 Rgb Tint(int grey, const Rgb& colour) {
-    double h, s, lc;
-    RgbToHsl(colour, h, s, lc);
+    float h = 0, s = 0, lc = 0;
+    csRGBtoHSL(static_cast<float>(colour.r), static_cast<float>(colour.g), static_cast<float>(colour.b), &h,
+               &s, &lc);
     const double lp = grey * 100.0 / 255;
     const double su = lp > 55 ? s * ((100 - lp) * 0.8 / 45 + 0.2) : s;
     double l;
@@ -76,7 +36,9 @@ Rgb Tint(int grey, const Rgb& colour) {
         l = lp >= 50 ? 100 - (100 - lc) * (100 - lp) * 0.02 : lc * lp * 0.02;
     else
         l = lp > 50 ? lc + (lp - 50) : lc * lp * 0.02;
-    return HslToRgb(h, su, std::clamp(l, 0.0, 100.0));
+    COLORREF c = 0;
+    HSLtoCOLORREF(h, static_cast<float>(su), static_cast<float>(std::clamp(l, 0.0, 100.0)), &c);
+    return {GetRValue(c), GetGValue(c), GetBValue(c)};
 }
 
 Rgb TintFor(const std::string& name) {
