@@ -78,29 +78,12 @@ ThreadRangeRes Res(const std::vector<std::uint8_t>& b) {
     return {b.data(), b.size()};
 }
 
-// Keeps the caller's MARQUETRINE_DATA and puts it back.
-class DataDirGuard {
-public:
-    DataDirGuard() {
-        if (const char* d = std::getenv("MARQUETRINE_DATA")) saved_ = d;
-    }
-    ~DataDirGuard() {
-        if (saved_)
-            ::setenv("MARQUETRINE_DATA", saved_->c_str(), 1);
-        else
-            ::unsetenv("MARQUETRINE_DATA");
-    }
-
-private:
-    std::optional<std::string> saved_;
-};
-
 } // namespace
 
 // The libraries as built from resources/.
 class BuiltThreadRanges : public MqTest {
 protected:
-    DataDirGuard guard;
+    EnvGuard guard{"MARQUETRINE_DATA"};
     void SetUp() override {
         MqTest::SetUp();
         ::unsetenv("MARQUETRINE_DATA");
@@ -292,7 +275,7 @@ TEST_F(ThreadRangeBytes, HeaderCheck) {
 // Libraries written by the test, with damaged and odd resources among good ones.
 class ThreadLibraryResources : public MqTest {
 protected:
-    DataDirGuard guard;
+    EnvGuard guard{"MARQUETRINE_DATA"};
     std::string data;
     void SetUp() override {
         MqTest::SetUp();

@@ -84,3 +84,17 @@ CommandResult MqTest::RunProgram(const std::string& program, const std::string& 
                                  const std::string& extraEnv) const {
     return RunCommand("MARQUETRINE_HOME='" + home() + "' " + extraEnv + " '" + program + "' " + args);
 }
+
+EnvGuard::EnvGuard(const char* name) : name_(name) {
+    if (const char* v = std::getenv(name)) {
+        had_ = true;
+        saved_ = v;
+    }
+}
+
+EnvGuard::~EnvGuard() {
+    if (had_)
+        ::setenv(name_, saved_.c_str(), 1);
+    else
+        ::unsetenv(name_);
+}

@@ -50,6 +50,20 @@ public:
     std::vector<std::string> initials; // what AskText was pre-filled with
 };
 
+// Keeps an environment variable's value and puts it back (or removes it) when it goes.
+class EnvGuard {
+public:
+    explicit EnvGuard(const char* name);
+    ~EnvGuard();
+    EnvGuard(const EnvGuard&) = delete;
+    EnvGuard& operator=(const EnvGuard&) = delete;
+
+private:
+    const char* name_;
+    bool had_ = false;
+    std::string saved_;
+};
+
 // What a program run from a test printed and returned.
 struct CommandResult {
     int code = -1;

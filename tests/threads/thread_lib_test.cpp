@@ -91,23 +91,6 @@ HGLOBAL MakeRange(std::initializer_list<LIBTHREAD> threads) {
     return h;
 }
 
-class EnvGuard {
-public:
-    explicit EnvGuard(const char* name) : name_(name) {
-        if (const char* d = std::getenv(name)) saved_ = d;
-    }
-    ~EnvGuard() {
-        if (saved_)
-            ::setenv(name_, saved_->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> saved_;
-};
-
 } // namespace
 
 // Thread libraries written by the test.

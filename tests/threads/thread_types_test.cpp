@@ -36,20 +36,6 @@ KEYENTRY Entry(int type, int style) {
     return e;
 }
 
-class DataDirGuard {
-public:
-    DataDirGuard() {
-        if (const char* d = std::getenv("MARQUETRINE_DATA")) saved_ = d;
-        ::unsetenv("MARQUETRINE_DATA");
-    }
-    ~DataDirGuard() {
-        if (saved_) ::setenv("MARQUETRINE_DATA", saved_->c_str(), 1);
-    }
-
-private:
-    std::optional<std::string> saved_;
-};
-
 } // namespace
 
 class ThreadTypes : public MqTest {};
@@ -402,9 +388,10 @@ TEST_F(ThreadTypes, ChartSizeCountFromProductSize) {
 // Words come from the built language library.
 class ThreadWords : public MqTest {
 protected:
-    DataDirGuard guard;
+    EnvGuard guard{"MARQUETRINE_DATA"};
     void SetUp() override {
         MqTest::SetUp();
+        ::unsetenv("MARQUETRINE_DATA"); // the built libraries
         ASSERT_TRUE(TW_LoadLanguageLibraries(1));
     }
     void TearDown() override {
