@@ -8,8 +8,10 @@
 #include <sstream>
 #include <sys/wait.h>
 
+#include "edit/tool_state.h"
 #include "platform/memory.h"
 #include "platform/messages.h"
+#include "view/view_settings.h"
 
 int ScriptedUiHost::MessageBox(HWND, const std::string& text, const std::string& caption, unsigned flags) {
     boxes.push_back({text, caption, flags});
@@ -38,6 +40,10 @@ void MqTest::SetUp() {
     ::setenv("MARQUETRINE_HOME", home_.c_str(), 1);
     SetUiHost(&ui);
     MB_ErrorReset();
+    ResetViewSettings();
+    ResetChartWindow();
+    ResetEditTools();
+    SeedToolRandom(1);
     GlobalFailAfter(-1);
     blocksAtStart_ = GlobalLiveBlocks();
 }
