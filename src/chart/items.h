@@ -119,3 +119,22 @@ int BordInsideBord(const BORD& outer, const BORD& inner);
 int LineIntersectBord(const BORD& bord, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2);
 // The rectangle is half-open: [left, right) x [top, bottom).
 int LineIntersectRect(const BORD& rect, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2);
+
+// ---- editing across the lists (items_edit.cpp) ------------------------------------------------------
+
+// Asked to repaint a rectangle of backstitch points; may be null.
+using BordInvalidateFn = void (*)(const BORD& r);
+
+// Adds every backstitch of `src` to `dst` with the result of twAddBackstitch line by line: a line
+// replaces the newest one with the same ends, and zero-length lines are internal error 562. The
+// lines go in at once, so the copy either happens whole or, when `dst` cannot grow (or would pass
+// 65 535 lines), not at all. Returns the source's count, or 0 when nothing was copied.
+int twCopyBackstitch(TWCHEADER* dst, const TWCHEADER* src);
+
+// Deletes everything inside a rectangle of backstitch points: whole cells, extra stitches strictly
+// inside, the inside pieces of backstitches, border lines and centre lines (which are split at its
+// edge), frames and marks wholly inside, labels whose first corner is inside and texts whose
+// left-bottom point is. Returns the number of things deleted. `invalidate` is asked to repaint
+// each deleted text and, when anything went, the rectangle grown by one lattice unit. A rectangle
+// with its corners the wrong way round deletes nothing.
+int DeleteChartRect(TWCHEADER* h, const BORD& bord, BordInvalidateFn invalidate = nullptr);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "edit/tool_state.h"
 #include "view/coords.h"
 
 namespace {
@@ -159,7 +160,7 @@ void ConstrainCenterLine(POINT32 a, POINT32* b) {
 }
 
 void GetToolBSRect(const TWCHEADER* h, POINT32 p, BORD* r) {
-    std::int64_t m = ToolSize(ViewSettings.nToolSize);
+    std::int64_t m = ToolSize(RubberSize);
     *r = {Sat(p.x - m), Sat(p.y - m), Sat(p.x + m), Sat(p.y + m)};
     ClipBackstitchRectToScreen(h, r);
 }
@@ -168,7 +169,7 @@ int GetToolChartRect(const TWCHEADER* h, int tool, POINT32 p, BORD* r) {
     std::int64_t W = h ? h->wWidth : 0, H = h ? h->wHeight : 0;
     switch (tool) {
     case 7021: {
-        std::int64_t n = ToolSize(ViewSettings.nBrushSize);
+        std::int64_t n = ToolSize(LineSize);
         std::int64_t left = p.x - (n - 1) / 2, top = p.y - (n - 1) / 2;
         *r = {Sat(left), Sat(top), Sat(left + n - 1), Sat(top + n - 1)};
         ClipChartRectToScreen(h, r);
@@ -190,7 +191,7 @@ int GetToolChartRect(const TWCHEADER* h, int tool, POINT32 p, BORD* r) {
         return kToolRectBackstitch;
     case 7031:
     case 7032: {
-        std::int64_t m = ToolSize(ViewSettings.nToolSize);
+        std::int64_t m = ToolSize(RubberSize);
         std::int64_t left = p.x - (m - 1) / 2, top = p.y - m / 2;
         *r = {Sat(left), Sat(top), Sat(left + m - 1), Sat(top + m - 1)};
         ClipChartRectToScreen(h, r);

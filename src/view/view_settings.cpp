@@ -15,8 +15,6 @@ void ResetViewSettings() {
     ViewSettings.bShowStitches = true;
     ViewSettings.bShowItems = true;
     ViewSettings.bShowImport = true;
-    ViewSettings.nBrushSize = 1;
-    ViewSettings.nToolSize = 1;
 }
 
 void ResetChartWindow() {

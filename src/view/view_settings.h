@@ -28,8 +28,6 @@ struct Settings {
     bool bShowStitches;
     bool bShowItems;
     bool bShowImport;
-    std::int32_t nBrushSize; // stitch brush, cells
-    std::int32_t nToolSize;  // eraser size, cells
     // Origins remembered per view size (1201, 1202, 1204, 1212, 1213) for the return from a fit view.
     POINT32 ptSavedOrigin[5];
     // What the full-screen view replaced.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "edit/tool_state.h"
 #include "view/coords_tools.h"
 #include "view_test_util.h"
 
@@ -187,7 +188,7 @@ TEST_F(CoordsToolsTest, BrushFootprint) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.n);
-        ViewSettings.nBrushSize = c.n;
+        LineSize = c.n;
         EXPECT_EQ(GetToolChartRect(&h, 7021, c.p, &r), kToolRectChart);
         ExpectBord(r, c.want.left, c.want.top, c.want.right, c.want.bottom);
     }
@@ -195,7 +196,7 @@ TEST_F(CoordsToolsTest, BrushFootprint) {
 
 TEST_F(CoordsToolsTest, BrushFootprintStopsAtTheVisiblePart) {
     Window(100, 100);
-    ViewSettings.nBrushSize = 5;
+    LineSize = 5;
     BORD r;
     GetToolChartRect(&h, 7021, {9, 9}, &r);
     ExpectBord(r, 7, 7, 9, 9);
@@ -236,7 +237,7 @@ TEST_F(CoordsToolsTest, StitchEraserLeansUp) {
     const Case cases[] = {{1, {5, 5, 5, 5}}, {2, {5, 4, 6, 5}}, {3, {4, 4, 6, 6}}, {4, {4, 3, 7, 6}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.m);
-        ViewSettings.nToolSize = c.m;
+        RubberSize = c.m;
         for (int tool : {7031, 7032}) {
             EXPECT_EQ(GetToolChartRect(&h, tool, {5, 5}, &r), kToolRectChart);
             ExpectBord(r, c.want.left, c.want.top, c.want.right, c.want.bottom);
@@ -245,7 +246,7 @@ TEST_F(CoordsToolsTest, StitchEraserLeansUp) {
 }
 
 TEST_F(CoordsToolsTest, ItemErasersCoverTwiceTheToolSize) {
-    ViewSettings.nToolSize = 2;
+    RubberSize = 2;
     BORD r;
     for (int tool : {7071, 7072, 7091, 7111, 7131}) {
         EXPECT_EQ(GetToolChartRect(&h, tool, {10, 10}, &r), kToolRectBackstitch);
@@ -253,7 +254,7 @@ TEST_F(CoordsToolsTest, ItemErasersCoverTwiceTheToolSize) {
     }
     GetToolBSRect(&h, {1, 39}, &r);
     ExpectBord(r, 0, 37, 3, 40);
-    ViewSettings.nToolSize = kMax;
+    RubberSize = kMax;
     GetToolBSRect(&h, {kMax, kMin}, &r);
     ExpectBord(r, 40, 0, 40, 0);
 }
