@@ -35,7 +35,9 @@ bool Printable(std::string_view s) {
 } // namespace
 
 std::string Id(unsigned number) {
-    return "#" + std::to_string(number);
+    std::string id = std::to_string(number);
+    id.insert(id.begin(), '#'); // not "#" + ...: GCC 12 warns falsely (-Wrestrict) on that at -O3
+    return id;
 }
 
 std::string Canonical(std::string_view id) {
