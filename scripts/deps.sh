@@ -2,7 +2,8 @@
 # Installs what the build needs, with apt-get, when it is missing. Sourced by run.sh and test.sh.
 mq_install_deps() {
     local pkgs=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-                libcli11-dev nlohmann-json3-dev python3)
+                libcli11-dev nlohmann-json3-dev python3 qt6-base-dev
+                qt6-image-formats-plugins)
     local missing=()
     for p in "${pkgs[@]}"; do
         dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
