@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 
 #include "app/chart_info.h"
+#include "app/convert_cli.h"
 #include "app/palette_cli.h"
 #include "app/thread_list.h"
 #include "chart/chartfile.h"
@@ -13,6 +14,7 @@
 #include "platform/messages.h"
 #include "platform/settings.h"
 #include "platform/string_ids.h"
+#include "qt/imagelib_qt.h"
 #include "resources/library.h"
 #include "threads/palette.h"
 
@@ -185,6 +187,50 @@ int main(int argc, char** argv) {
     cmdThreads->add_option("--type", threadsType, "Type code or word (for example 1 or \"Stranded cotton\")");
     cmdThreads->add_flag("--json", threadsJson, "Print one JSON object");
 
+    ConvertOptions conv;
+    auto* cmdConvert = app.add_subcommand(
+        "convert",
+        "Turn a picture into a chart of real threads, as the photo wizard does, and print its key");
+    cmdConvert->add_option("picture", conv.picture, "Picture file (PNG, JPEG, BMP, GIF, TIFF, ...)")
+        ->required();
+    cmdConvert->add_option("-o,--output", conv.output, "Chart file to write")->required();
+    cmdConvert->add_option("--style", conv.style, "Conversion type: cross (default), tapestry or rug");
+    cmdConvert->add_option("--brand", conv.brand, "Thread brand, code or word (default 2, DMC)");
+    cmdConvert->add_option("--type", conv.type, "Thread type, code or word (default 1, stranded cotton)");
+    auto* optColours = cmdConvert
+                           ->add_option("--colours,--colors", conv.colours,
+                                        "Number of colours (default 30; 0 with --reuse-key: the key's only)")
+                           ->check(CLI::Range(0, 999));
+    cmdConvert->add_option("--tone", conv.tone, "A monochrome chart: grey or warm")->excludes(optColours);
+    cmdConvert->add_option("--reuse-key", conv.reuseKey,
+                           "Chart whose key is used first, topped up from the range");
+    auto* optSizeMode =
+        cmdConvert
+            ->add_option("--size-mode", conv.sizeMode,
+                         "Chart size: 0..6 areas of 2380 to 152000 cells (default 3: 19000), 12 the "
+                         "picture's printed size on the material, 13 one cell per pixel")
+            ->check(CLI::IsMember({0, 1, 2, 3, 4, 5, 6, 11, 12, 13}));
+    cmdConvert->add_option("--size", conv.size, "Chart size in cells, WIDTHxHEIGHT (size mode 11)")
+        ->excludes(optSizeMode);
+    cmdConvert->add_option("--count", conv.count, "Material count in cells per inch (default 14)")
+        ->check(CLI::Range(0.5, 100.0));
+    cmdConvert->add_option("--detail", conv.detail, "Design detail 0 (finest) to 5 (default 1)")
+        ->check(CLI::Range(0, 5));
+    cmdConvert->add_option("--flesh", conv.flesh, "Flesh tones 0 (off, default) to 6")
+        ->check(CLI::Range(0, 6));
+    cmdConvert->add_option("--flesh-detail", conv.fleshDetail, "Detail of flesh tones 0 to 5 (default 1)")
+        ->check(CLI::Range(0, 5));
+    cmdConvert->add_option("--background", conv.background,
+                           "keep (default), white or black (leave cells of that colour empty), or corner "
+                           "(the colour of the picture's top-left pixel)");
+    cmdConvert->add_option("--png", conv.png, "Also write a preview picture, 8 x 8 pixels a cell");
+    cmdConvert->footer(
+        "Exit codes: 0 success; 1 bad arguments or a refused setting; 2 the chart or the preview could not "
+        "be "
+        "written; 3 the language library is missing; 4 the picture could not be read; 5 the picture could "
+        "not be converted (too few threads, "
+        "not enough memory); 6 cancelled; 10 + n the --reuse-key chart could not be read.");
+
     std::string paletteChart, paletteFile;
     auto* cmdPalette =
         app.add_subcommand("palette", "Save a chart's key as a palette file, or add a palette to a chart");
@@ -218,6 +264,7 @@ int main(int argc, char** argv) {
     }
     TW_LoadStartupLibraries();
     InstallDefaultPalette();
+    InstallQtImageLibrary();
     int code = kExitUsage;
     if (*cmdNew)
         code = CmdNew(newOut, width, height);
@@ -225,7 +272,10 @@ int main(int argc, char** argv) {
         code = CmdInfo(infoPath, json);
     else if (*cmdResave)
         code = CmdResave(resaveIn, resaveOut);
-    else if (*cmdThreads)
+    else if (*cmdConvert) {
+        conv.assumeYes = yes;
+        code = CmdConvert(conv);
+    } else if (*cmdThreads)
         code = CmdThreads(threadsBrand, threadsType, threadsJson);
     else if (*cmdPaletteSave)
         code = CmdPaletteSave(paletteChart, paletteFile);
