@@ -10,6 +10,8 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QMimeData>
+#include <QString>
+#include <QtGlobal>
 
 #include <algorithm>
 #include <climits>
@@ -557,7 +559,25 @@ void ProbeStoredResolution(const char* path, const char* format, std::int32_t* d
     }
 }
 
+namespace {
+
+QtMessageHandler g_previousHandler = nullptr;
+
+// Many photographs carry a colour profile libpng dislikes; its warning tells the user nothing they
+// could act on, so it is dropped. Everything else goes on as before.
+void FilterImageWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (message.contains(QLatin1String("libpng warning: iCCP"))) return;
+    if (g_previousHandler) g_previousHandler(type, context, message);
+}
+
+} // namespace
+
 void InstallQtImageLibrary() {
     QImageReader::setAllocationLimit(kQtImageAllocationLimitMb);
+    static const bool filterInstalled = [] {
+        g_previousHandler = qInstallMessageHandler(FilterImageWarnings);
+        return true;
+    }();
+    (void)filterInstalled;
     TWL_SetBackend(&kQtBackend);
 }
