@@ -65,7 +65,9 @@ void twSetSystemOptions(TWCHEADER* h) {
 }
 
 std::string GetNextUntitledFileName() {
-    long n = GetPrivateProfileInt("SESSION", "Unnamed Files", 0, "Log.ini") + 1;
+    long n = GetPrivateProfileInt("SESSION", "Unnamed Files", 0, "Log.ini");
+    // A counter edited by hand (or damaged) starts again rather than overflowing.
+    n = (n < 0 || n >= 999999) ? 1 : n + 1;
     WritePrivateProfileString("SESSION", "Unnamed Files", std::to_string(n).c_str(), "Log.ini");
     return "Untitled " + std::to_string(n);
 }

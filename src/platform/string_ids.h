@@ -263,3 +263,8 @@ constexpr unsigned IDS_PREVIEW_NO_BITMAP = 595;
 constexpr unsigned IDS_PREVIEW_FROM_DEVICE = 596;
 constexpr unsigned IDS_PREVIEW_SAVE_MEMORY = 597;
 constexpr unsigned IDS_PREVIEW_EMPTY = 598;
+
+// Menu texts: command n has IDS_MENU_TEXT_BASE + n; menu titles IDS_MENU_TITLE_BASE + their index in
+// the menu list.
+constexpr unsigned IDS_MENU_TEXT_BASE = 30000;
+constexpr unsigned IDS_MENU_TITLE_BASE = 39000;

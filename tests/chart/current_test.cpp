@@ -79,6 +79,11 @@ TEST_F(CurrentChart, UntitledNames) {
     EXPECT_FALSE(IsUntitledFileName("/home/u/Untitled 3.mqa"));
     EXPECT_EQ(GetNextUntitledFileName(), "Untitled 1");
     EXPECT_EQ(GetNextUntitledFileName(), "Untitled 2");
+    // A damaged or hand-edited counter starts again instead of overflowing.
+    for (const char* bad : {"9223372036854775807", "-5"}) {
+        WritePrivateProfileString("SESSION", "Unnamed Files", bad, "Log.ini");
+        EXPECT_EQ(GetNextUntitledFileName(), "Untitled 1") << bad;
+    }
 }
 
 class Attributes : public MqTest {};
