@@ -42,8 +42,8 @@ public:
 
     int MessageBox(HWND owner, const std::string& text, const std::string& caption, unsigned flags) override {
         const unsigned type = flags & MB_TYPEMASK;
-        if (type == MB_OK) return ConsoleUiHost::MessageBox(owner, text, caption, flags);
         EndBarLine();
+        if (type == MB_OK) return ConsoleUiHost::MessageBox(owner, text, caption, flags);
         std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
         int answer;
         if (type == MB_OKCANCEL)
@@ -68,9 +68,11 @@ public:
         if (open_) Draw(std::clamp(percent, 0, 100));
         return true;
     }
-    void ProgressEnd() override {
-        if (!open_) return;
-        open_ = false;
+    // The bar's line stays open: whether the work it showed came to a good end is for FinishBar.
+    void ProgressEnd() override { open_ = false; }
+    // Ends the bar's line, drawn full only when the work is complete.
+    void FinishBar(bool complete) {
+        if (complete && inLine_) Draw(100);
         EndBarLine();
     }
 
@@ -462,10 +464,14 @@ int CmdConvert(const ConvertOptions& o) {
     szChartPath = AbsolutePath(o.output);
     const int result = AutoConvert(kOwner, h.get(), pci);
     szChartPath = previousPath;
+    const bool kept = result == kAcDone && twSetChartPCI(&pci, h.get());
+    const bool written = kept && twWriteTWC(kOwner, h.get(), o.output);
+    // The last stage ends short of 100 %; the bar fills once the chart is on disk, and never for a
+    // conversion or write that failed.
+    console.FinishBar(written);
     if (result != kAcDone) return ConversionExit(result);
-    if (!twSetChartPCI(&pci, h.get())) return ConversionExit(kAcNoMemory);
-
-    if (!twWriteTWC(kOwner, h.get(), o.output)) return kConvertWriteFailed;
+    if (!kept) return ConversionExit(kAcNoMemory);
+    if (!written) return kConvertWriteFailed;
     PrintKey(h.get(), o.output);
     if (!o.png.empty() && !WriteChartPreviewPng(h.get(), o.png)) return kConvertWriteFailed;
     return kConvertOk;

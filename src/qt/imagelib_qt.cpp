@@ -435,8 +435,12 @@ int QtFileInfo(const char* path, FILEINFO* out) {
     out->Format = FormatCode(format);
     out->Width = size.isValid() ? size.width() : 0;
     out->Height = size.isValid() ? size.height() : 0;
-    const QImage::Format f = reader.imageFormat();
-    out->BitsPerPixel = f == QImage::Format_Invalid ? 0 : QImage::toPixelFormat(f).bitsPerPixel();
+    // The JPEG reader answers with an uninitialised value when the header is damaged, and
+    // toPixelFormat indexes a table with it: only named formats are looked up.
+    const int f = static_cast<int>(reader.imageFormat());
+    out->BitsPerPixel = f > QImage::Format_Invalid && f < QImage::NImageFormats
+                            ? QImage::toPixelFormat(static_cast<QImage::Format>(f)).bitsPerPixel()
+                            : 0;
     ProbeStoredResolution(path, format.constData(), &out->XResolution, &out->YResolution);
     if (reader.transformation() & QImageIOHandler::TransformationRotate90)
         std::swap(out->XResolution, out->YResolution);

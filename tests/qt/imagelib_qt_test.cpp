@@ -521,4 +521,24 @@ TEST_F(QtImages, ClipboardPictures) {
     cb->clear();
 }
 
+// A JPEG with a damaged Huffman table once made the header probe read an undefined pixel format.
+TEST_F(QtImages, DamagedJpegHeaderIsAnsweredSafely) {
+    const std::string path = std::string(MQ_TEST_SOURCE_DIR) + "/fuzz/corpus/picture/damaged_huffman.jpg";
+    ASSERT_TRUE(QFile::exists(QString::fromStdString(path)));
+    FILEINFO info;
+    const int r = TWL_FileInfo(path.c_str(), &info);
+    if (r == 1) {
+        EXPECT_GE(info.BitsPerPixel, 0);
+        EXPECT_LE(info.BitsPerPixel, 64);
+    } else {
+        EXPECT_LT(r, 0);
+    }
+    BITMAPHANDLE bmp{};
+    const int loaded = TWL_LoadBitmap(path.c_str(), &bmp, 0, 1);
+    if (loaded == 1)
+        TWL_FreeBitmap(&bmp);
+    else
+        EXPECT_LT(loaded, 0);
+}
+
 } // namespace
