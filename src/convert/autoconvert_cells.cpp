@@ -5,6 +5,7 @@
 #include "convert/autoconvert.h"
 #include "convert/colour.h"
 #include "convert/import.h"
+#include "convert/nearest.h"
 
 namespace {
 
@@ -99,6 +100,8 @@ bool acFillCells(const PCI& pci, std::uint16_t* cellMap, int chartHeight, KEYENT
     if (pci.wDither != 0 && !plain.Alloc(rect)) return false;
     if (pci.wFleshDither != 0 && !flesh.Alloc(rect)) return false;
     const bool tone = pci.wTone != 0;
+    TestKeySearch search;
+    search.Build(testKey, count);
     for (int y = rect.top; y < rect.bottom; ++y) {
         if (!RowProgress(rect, y)) return false;
         if (plain) plain.StartRow(y);
@@ -120,22 +123,21 @@ bool acFillCells(const PCI& pci, std::uint16_t* cellMap, int chartHeight, KEYENT
             int chosen;
             if (rows && !tone) {
                 const COLORREF d = GetColorWithDither(c, rows->At(x, y), strength);
-                chosen = isFlesh ? GetClosestTestKeyFlesh(testKey, count, d)
-                                 : GetClosestTestKeyColor(testKey, count, d);
+                chosen = isFlesh ? search.Flesh(d) : search.Color(d);
                 if (chosen) DitherError(d, testKey[chosen - 1].crColor, *rows, rect, x, y);
             } else if (rows) {
                 const COLORREF g = GetGreyWithDither(c, rows->At(x, y), strength);
-                chosen = GetClosestTestKeyGray(testKey, count, g);
+                chosen = search.Gray(g);
                 if (chosen)
                     DitherError(static_cast<COLORREF>(COLORREFtoGREY(g)) << 24,
                                 static_cast<COLORREF>(COLORREFtoGREY(testKey[chosen - 1].crColor)) << 24,
                                 *rows, rect, x, y);
             } else if (tone) {
-                chosen = GetClosestTestKeyGray(testKey, count, c);
+                chosen = search.Gray(c);
             } else if (pci.wFleshColor != 0 && isFlesh) {
-                chosen = GetClosestTestKeyFlesh(testKey, count, c);
+                chosen = search.Flesh(c);
             } else {
-                chosen = GetClosestTestKeyColor(testKey, count, c);
+                chosen = search.Color(c);
             }
             cell = static_cast<std::uint16_t>(chosen);
             if (chosen) TkSetQty(testKey[chosen - 1], std::int64_t{TkQty(testKey[chosen - 1])} + 1);

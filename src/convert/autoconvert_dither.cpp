@@ -64,11 +64,15 @@ void DitherRows::StartRow(int y) {
 
 int DitherError(COLORREF wanted, COLORREF chosen, DitherRows& buffer, const BORD& rect, int x, int y) {
     if (wanted == chosen) return 0;
-    const int diff[4] = {GetRValue(wanted) - GetRValue(chosen), GetGValue(wanted) - GetGValue(chosen),
-                         GetBValue(wanted) - GetBValue(chosen), TopByte(wanted) - TopByte(chosen)};
+    const int dR = GetRValue(wanted) - GetRValue(chosen), dG = GetGValue(wanted) - GetGValue(chosen);
+    const int dB = GetBValue(wanted) - GetBValue(chosen), dY = TopByte(wanted) - TopByte(chosen);
+    // Channel by channel: a difference array read back as a vector stalls on every call.
     auto spread = [&](int cx, int cy, int weight) {
         DitherAcc* a = buffer.At(cx, cy);
-        for (int k = 0; k < 4; ++k) a->v[k] += diff[k] * weight / 16;
+        a->v[kRed] += dR * weight / 16;
+        a->v[kGreen] += dG * weight / 16;
+        a->v[kBlue] += dB * weight / 16;
+        a->v[kGrey] += dY * weight / 16;
     };
     const bool right = x + 1 < rect.right, below = y + 1 < rect.bottom;
     if (right) spread(x + 1, y, 7);
