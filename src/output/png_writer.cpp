@@ -2,6 +2,7 @@
 // are mostly flat colour, so this is small enough without dynamic Huffman tables.
 #include "output/png_writer.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <new>
@@ -198,7 +199,12 @@ std::vector<std::uint8_t> Encode(const RgbImage& img) {
     Put32(ihdr, static_cast<std::uint32_t>(img.height));
     ihdr.insert(ihdr.end(), {8, 2, 0, 0, 0});
     Chunk(out, "IHDR", ihdr);
-    Chunk(out, "IDAT", z);
+    // Readers warn about (and some refuse) very large chunks, so the stream goes out in pieces.
+    constexpr std::size_t kIdatBytes = 1 << 16;
+    for (std::size_t at = 0; at < z.size(); at += kIdatBytes) {
+        const std::size_t n = std::min(kIdatBytes, z.size() - at);
+        Chunk(out, "IDAT", std::vector<std::uint8_t>(z.begin() + at, z.begin() + at + n));
+    }
     Chunk(out, "IEND", {});
     return out;
 }
