@@ -1,0 +1,107 @@
+#include "qt/key_window.h"
+
+#include <QColor>
+#include <QHeaderView>
+#include <QIcon>
+#include <QPixmap>
+#include <QStringList>
+
+#include <memory>
+#include <string>
+
+#include "chart/current.h"
+#include "chart/document.h"
+#include "platform/memory.h"
+#include "platform/messages.h"
+#include "platform/string_ids.h"
+#include "threads/key.h"
+#include "threads/thread_types.h"
+
+namespace {
+
+constexpr int kSwatch = 16;
+constexpr int kEntryRole = Qt::UserRole;
+
+QString Q(const std::string& s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+QIcon Swatch(COLORREF c) {
+    QPixmap pm(kSwatch, kSwatch);
+    pm.fill(QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
+                   static_cast<int>((c >> 16) & 0xFF)));
+    return QIcon(pm);
+}
+
+QString BrandText(int brand) {
+    if (!brand) return {};
+    std::string word;
+    twThreadBrandWordToStr(brand, word);
+    return word.empty() ? QString::number(brand) : Q(word);
+}
+
+} // namespace
+
+KeyWindow::KeyWindow(QWidget* parent) : QTreeWidget(parent) {
+    setColumnCount(ColumnCount);
+    setHeaderLabels({Q(twLoadStringNum(IDS_COL_NUMBER)), Q(twLoadStringNum(IDS_COL_CATNO)),
+                     Q(twLoadStringNum(IDS_COL_BRAND)), Q(twLoadStringNum(IDS_COL_STITCHES))});
+    setRootIsDecorated(false);
+    setUniformRowHeights(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setAllColumnsShowFocus(true);
+    header()->setStretchLastSection(false);
+    header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int) { Clicked(item); });
+    connect(this, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* item, QTreeWidgetItem*) { Clicked(item); });
+}
+
+void KeyWindow::Rebuild() {
+    showing_ = true;
+    clear();
+    const TWCHEADER* h = GetSelectedChart();
+    const int n = h ? GetKeyCount(h) : 0;
+    if (n > 0) {
+        HGLOBAL counts = twCountStitches(h);
+        QList<QTreeWidgetItem*> rows;
+        rows.reserve(n);
+        {
+            GlobalLockGuard<const std::uint32_t> count(counts);
+            for (int i = 1; i <= n; ++i) {
+                KEYENTRY e{};
+                if (!GetKeyEntry(h, i, &e)) break;
+                const std::size_t at = static_cast<std::size_t>(i - 1);
+                const unsigned stitches = count && at < count.count() ? count[at] : 0u;
+                auto row = std::make_unique<QTreeWidgetItem>(
+                    QStringList{QString::number(i), Q(CatNoToString(e.Thread.CatNo)),
+                                BrandText(e.Thread.cBrand), QString::number(stitches)});
+                row->setIcon(ColNumber, Swatch(e.crColor));
+                row->setData(ColNumber, kEntryRole, i);
+                row->setTextAlignment(ColStitches, Qt::AlignRight | Qt::AlignVCenter);
+                // The tree takes the rows over.
+                rows.append(row.release());
+            }
+        }
+        addTopLevelItems(rows);
+        if (counts) twFreeCount(&counts);
+    }
+    scrollToTop();
+    showing_ = false;
+    ShowChoice(GetKeyChoice());
+}
+
+void KeyWindow::ShowChoice(int n) {
+    showing_ = true;
+    QTreeWidgetItem* row = n >= 1 && n <= topLevelItemCount() ? topLevelItem(n - 1) : nullptr;
+    setCurrentItem(row);
+    if (!row) clearSelection();
+    showing_ = false;
+}
+
+void KeyWindow::Clicked(QTreeWidgetItem* item) {
+    if (showing_ || !item) return;
+    const TWCHEADER* h = GetSelectedChart();
+    if (!h) return;
+    SelectKeyChoice(h, item->data(ColNumber, kEntryRole).toInt());
+}
