@@ -45,25 +45,6 @@ QString WithoutNumber(const std::string& text) {
     return Q(text.substr(i));
 }
 
-std::string CodeWord(int code, bool brand) {
-    if (code == 0) return twLoadStringNum(brand ? IDS_PALETTE_NO_BRAND : IDS_PALETTE_NO_TYPE);
-    if (code == kMixedCode)
-        return twLoadStringNum(brand ? IDS_PALETTE_MIXED_BRANDS : IDS_PALETTE_MIXED_TYPES);
-    std::string word;
-    if (brand)
-        twThreadBrandWordToStr(code, word);
-    else
-        twThreadTypeWordToStr(code, word);
-    return word.empty() ? std::to_string(code) : word;
-}
-
-bool RangeExists(int brand, int type) {
-    HGLOBAL range = twLoadThreadRange(brand, type);
-    if (!range) return false;
-    GlobalFree(range);
-    return true;
-}
-
 QWidget* DialogParent(HWND owner) {
     if (QWidget* w = WidgetFromHwnd(owner)) return w;
     return QApplication::activeWindow();
@@ -126,12 +107,12 @@ NewPaletteDialog::NewPaletteDialog(QWidget* parent, const NewPalChoice& choice)
         WithoutNumber(twLoadStringNum(IDS_NEWPAL_STANDARD)),
         WithoutNumber(twLoadStringNum(IDS_NEWPAL_RANGE)),
         WithoutNumber(twLoadStringNum(IDS_NEWPAL_FILE)),
-        WithoutNumber(FormatNumbered(IDS_NEWPAL_CURRENT,
-                                     {Arg(choice.currentCount), Arg(CodeWord(choice.currentBrand, true)),
-                                      Arg(CodeWord(choice.currentType, false))})),
-        WithoutNumber(FormatNumbered(IDS_NEWPAL_DEFAULT,
-                                     {Arg(choice.defaultCount), Arg(CodeWord(choice.defaultBrand, true)),
-                                      Arg(CodeWord(choice.defaultType, false))})),
+        WithoutNumber(FormatNumbered(IDS_NEWPAL_CURRENT, {Arg(choice.currentCount),
+                                                          Arg(PaletteCodeWord(choice.currentBrand, true)),
+                                                          Arg(PaletteCodeWord(choice.currentType, false))})),
+        WithoutNumber(FormatNumbered(IDS_NEWPAL_DEFAULT, {Arg(choice.defaultCount),
+                                                          Arg(PaletteCodeWord(choice.defaultBrand, true)),
+                                                          Arg(PaletteCodeWord(choice.defaultType, false))})),
     };
     for (int i = 0; i < 5; ++i) {
         sources_[i].setText(texts[i]);
@@ -141,7 +122,8 @@ NewPaletteDialog::NewPaletteDialog(QWidget* parent, const NewPalChoice& choice)
     sources_[3].setEnabled(choice.currentOffered);
     sources_[4].setEnabled(choice.defaultOffered);
 
-    for (int code : GetThreadBrandComboCodes(kPickThreads)) brand_.addItem(Q(CodeWord(code, true)), code);
+    for (int code : GetThreadBrandComboCodes(kPickThreads))
+        brand_.addItem(Q(PaletteCodeWord(code, true)), code);
     const int brandAt = brand_.findData(choice.brand);
     brand_.setCurrentIndex(brandAt >= 0 ? brandAt : 0);
     FillTypes(brand_.currentData().toInt(), choice.type);
@@ -176,7 +158,7 @@ QPushButton* NewPaletteDialog::okButton() {
 void NewPaletteDialog::FillTypes(int brand, int type) {
     type_.clear();
     for (int code : GetThreadTypeComboCodes(kPickThreads, brand))
-        type_.addItem(Q(CodeWord(code, false)), code);
+        type_.addItem(Q(PaletteCodeWord(code, false)), code);
     const int at = type_.findData(type);
     type_.setCurrentIndex(at >= 0 ? at : 0);
 }
@@ -195,7 +177,7 @@ void NewPaletteDialog::accept() {
         c.brand = brand_.currentData().toInt();
         c.type = type_.currentData().toInt();
         // A brand and type without a thread range cannot give a palette.
-        if (!RangeExists(c.brand, c.type)) {
+        if (!PaletteRangeExists(c.brand, c.type)) {
             Ui().Beep(MB_BEEP_SIMPLE);
             return;
         }

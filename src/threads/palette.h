@@ -105,6 +105,11 @@ constexpr int kNewPalRange = 22;    // the range of a brand and type
 constexpr int kNewPalFile = 23;     // a palette file
 constexpr int kNewPalCurrent = 24;  // the current chart's key
 constexpr int kNewPalDefault = 25;  // the user's default palette file
+// The word for a brand or type code in the palette questions (no brand/type, mixed, or its name).
+std::string PaletteCodeWord(int code, bool brand);
+// Whether the thread library has a range for this brand and type.
+bool PaletteRangeExists(int brand, int type);
+
 struct NewPalChoice {
     int source = kNewPalStandard;
     int brand = 0, type = 0;     // for 21 and 22

@@ -13,33 +13,14 @@ namespace {
 constexpr int kAttempts = 3;
 constexpr std::size_t kMaxAnswer = 64;
 
-std::string CodeWord(int code, bool brand) {
-    if (code == 0) return twLoadStringNum(brand ? IDS_PALETTE_NO_BRAND : IDS_PALETTE_NO_TYPE);
-    if (code == kMixedCode)
-        return twLoadStringNum(brand ? IDS_PALETTE_MIXED_BRANDS : IDS_PALETTE_MIXED_TYPES);
-    std::string word;
-    if (brand)
-        twThreadBrandWordToStr(code, word);
-    else
-        twThreadTypeWordToStr(code, word);
-    return word.empty() ? std::to_string(code) : word;
-}
-
-bool RangeExists(int brand, int type) {
-    HGLOBAL range = twLoadThreadRange(brand, type);
-    if (!range) return false;
-    GlobalFree(range);
-    return true;
-}
-
 // Brand and type after the source word at `at`: none keeps the given ones, otherwise both must
 // name a range that exists.
 bool ReadBrandType(const std::vector<std::string>& words, std::size_t* at, int* brand, int* type) {
-    if (*at >= words.size() || AnswerNumber(words[*at]) < 0) return RangeExists(*brand, *type);
+    if (*at >= words.size() || AnswerNumber(words[*at]) < 0) return PaletteRangeExists(*brand, *type);
     if (*at + 1 >= words.size()) return false;
     const int b = AnswerNumber(words[*at]);
     const int t = AnswerNumber(words[*at + 1]);
-    if (b < 1 || t < 1 || !RangeExists(b, t)) return false;
+    if (b < 1 || t < 1 || !PaletteRangeExists(b, t)) return false;
     *brand = b;
     *type = t;
     *at += 2;
@@ -146,13 +127,15 @@ bool AskNewPalText(HWND owner, NewPalChoice* choice) {
     prompt += "\n" + twLoadStringNum(IDS_NEWPAL_RANGE);
     prompt += "\n" + twLoadStringNum(IDS_NEWPAL_FILE);
     if (choice->currentOffered)
-        prompt += "\n" + FormatNumbered(IDS_NEWPAL_CURRENT,
-                                        {Arg(choice->currentCount), Arg(CodeWord(choice->currentBrand, true)),
-                                         Arg(CodeWord(choice->currentType, false))});
+        prompt +=
+            "\n" + FormatNumbered(IDS_NEWPAL_CURRENT, {Arg(choice->currentCount),
+                                                       Arg(PaletteCodeWord(choice->currentBrand, true)),
+                                                       Arg(PaletteCodeWord(choice->currentType, false))});
     if (choice->defaultOffered)
-        prompt += "\n" + FormatNumbered(IDS_NEWPAL_DEFAULT,
-                                        {Arg(choice->defaultCount), Arg(CodeWord(choice->defaultBrand, true)),
-                                         Arg(CodeWord(choice->defaultType, false))});
+        prompt +=
+            "\n" + FormatNumbered(IDS_NEWPAL_DEFAULT, {Arg(choice->defaultCount),
+                                                       Arg(PaletteCodeWord(choice->defaultBrand, true)),
+                                                       Arg(PaletteCodeWord(choice->defaultType, false))});
     std::string initial = std::to_string(choice->source);
     if (choice->source == kNewPalStandard || choice->source == kNewPalRange)
         initial += " " + std::to_string(choice->brand) + " " + std::to_string(choice->type);
@@ -162,4 +145,23 @@ bool AskNewPalText(HWND owner, NewPalChoice* choice) {
 bool AskOpenPalText(HWND owner, OpenPalChoice* choice) {
     return AskUntilUsable(owner, twLoadStringNum(IDS_OPENPAL_ASK), std::to_string(choice->source), choice,
                           ParseOpenPal);
+}
+
+std::string PaletteCodeWord(int code, bool brand) {
+    if (code == 0) return twLoadStringNum(brand ? IDS_PALETTE_NO_BRAND : IDS_PALETTE_NO_TYPE);
+    if (code == kMixedCode)
+        return twLoadStringNum(brand ? IDS_PALETTE_MIXED_BRANDS : IDS_PALETTE_MIXED_TYPES);
+    std::string word;
+    if (brand)
+        twThreadBrandWordToStr(code, word);
+    else
+        twThreadTypeWordToStr(code, word);
+    return word.empty() ? std::to_string(code) : word;
+}
+
+bool PaletteRangeExists(int brand, int type) {
+    HGLOBAL range = twLoadThreadRange(brand, type);
+    if (!range) return false;
+    GlobalFree(range);
+    return true;
 }
