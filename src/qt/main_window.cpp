@@ -28,6 +28,7 @@
 #include "platform/messages.h"
 #include "platform/settings.h"
 #include "platform/string_ids.h"
+#include "qt/command_groups.h"
 #include "qt/dialogs.h"
 #include "qt/file_commands.h"
 #include "qt/instances.h"
@@ -49,6 +50,13 @@ constexpr unsigned kLastRecentCommand = kFirstRecentCommand + kRecentCount - 1;
 constexpr const char* kSeparateInstances = "MDIVersion";
 
 MainWindow* g_window = nullptr;
+
+// The group that carries a command out; nullptr for the window's own commands.
+const CommandGroup* GroupOf(unsigned canonical) {
+    for (const CommandGroup* g : {&PhotoCommandGroup(), &KeyCommandGroup()})
+        if (g->handles && g->handles(canonical)) return g;
+    return nullptr;
+}
 
 QString Q(const std::string& s) {
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
@@ -213,7 +221,8 @@ MainWindow::~MainWindow() {
 
 bool MainWindow::IsDispatched(unsigned command) {
     const unsigned c = twCanonicalCommand(command);
-    return std::find(std::begin(kDispatched), std::end(kDispatched), c) != std::end(kDispatched);
+    return std::find(std::begin(kDispatched), std::end(kDispatched), c) != std::end(kDispatched) ||
+           GroupOf(c) != nullptr;
 }
 
 bool MainWindow::IsCommandEnabled(unsigned command) const {
@@ -221,6 +230,7 @@ bool MainWindow::IsCommandEnabled(unsigned command) const {
     if (!info || !IsDispatched(command) || !IsCommandAvailable(command)) return false;
     if (info->needsChart && !GetSelectedChart()) return false;
     const unsigned c = twCanonicalCommand(command);
+    if (const CommandGroup* g = GroupOf(c)) return g->enabled && g->enabled(c);
     if (c == kIdmUndo || c == kIdmRedo) {
         const UndoMenuTexts t = UpdateUndoMenu(twUndo, twGetMenuItemText);
         return c == kIdmUndo ? t.undo.enabled : t.redo.enabled;
@@ -232,10 +242,16 @@ bool MainWindow::IsCommandEnabled(unsigned command) const {
 
 bool MainWindow::DispatchCommand(unsigned command) {
     if (!IsCommandEnabled(command)) return false;
-    const unsigned c = twCanonicalCommand(command);
+    unsigned c = twCanonicalCommand(command);
     const HWND owner = hwnd();
     TWCHEADER* h = GetSelectedChart();
+    if (const CommandGroup* g = GroupOf(c)) {
+        g->run(*this, c);
+        c = 0;
+    }
     switch (c) {
+    case 0:
+        break;
     case kCmdNew:
         IdmFileNew(owner);
         break;
