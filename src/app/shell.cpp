@@ -4,6 +4,7 @@
 
 #include "app/recent_files.h"
 #include "chart/current.h"
+#include "convert/import.h"
 #include "platform/messages.h"
 #include "platform/paths.h"
 #include "platform/string_ids.h"
@@ -142,6 +143,8 @@ void SetShellHooks(const ShellHooks& hooks) {
 }
 
 void ChartOpened() {
+    // The pictures of a chart read from a file come back from their files.
+    if (TWCHEADER* h = GetSelectedChart()) twReloadImports(h);
     // A list that cannot be written is no reason to trouble the user who opened a chart.
     UpdateLogFile(nullptr, szChartPath);
     AfterChartBecameCurrent();

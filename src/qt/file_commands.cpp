@@ -2,8 +2,10 @@
 
 #include "app/recent_files.h"
 #include "app/shell.h"
+#include "chart/chartfile.h"
 #include "chart/current.h"
 #include "chart/document.h"
+#include "platform/file.h"
 #include "platform/messages.h"
 #include "platform/paths.h"
 #include "platform/string_ids.h"
@@ -178,5 +180,25 @@ int IdmFileRevert(HWND owner) {
     const std::string path = szChartPath;
     if (!ReadAndSelectChartFile(owner, path, true)) return 0;
     ChartOpened();
+    return 1;
+}
+
+int IdmFileRevertBackup(HWND owner, unsigned command) {
+    if (!GetSelectedChart() || (command != kCmdRevertToSave && command != kCmdRevertToSession)) return 0;
+    const std::string backup =
+        IsUntitledFileName(szChartPath)
+            ? std::string()
+            : GetBackupFileName(szChartPath, command == kCmdRevertToSave ? ".sav" : ".ses");
+    if (backup.empty() || !FileExist(backup)) {
+        twMessageBoxNum(owner, IDS_REVERT_NO_BACKUP, MB_OK | MB_ICONINFORMATION);
+        return 0;
+    }
+    if (bNeedSave && twMessageBoxNum(owner, IDS_REVERT_DISCARD, MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+        return 0;
+    // The earlier version takes the chart's own name, so saving it replaces the chart file.
+    if (!ReadAndSelectChartFile(owner, backup, false)) return 0;
+    ChartOpened();
+    bNeedSave = true;
+    twMessageBoxNum(owner, IDS_REVERT_DONE, MB_OK | MB_ICONINFORMATION);
     return 1;
 }

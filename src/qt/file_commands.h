@@ -43,3 +43,8 @@ int IdmFileSaveAs(HWND owner);
 int IdmFileClose(HWND owner);
 // Reloads the chart from its file after the user agrees to lose the changes.
 int IdmFileRevert(HWND owner);
+// Revert to the last save (12, the ".sav" copy) or to the last session (13, ".ses"): the copy
+// becomes the chart under the chart's own name, still to be saved.
+constexpr unsigned kCmdRevertToSave = 12;
+constexpr unsigned kCmdRevertToSession = 13;
+int IdmFileRevertBackup(HWND owner, unsigned command);

@@ -40,8 +40,8 @@
 namespace {
 
 // The commands this window carries out; every other command stays disabled until it is built.
-constexpr unsigned kDispatched[] = {1,  2,   3,   4,   5,    10,   21,   22,   23,   24,   25,   30,
-                                    90, 101, 102, 702, 1201, 1202, 1203, 1204, 1212, 1213, 1220, 1221};
+constexpr unsigned kDispatched[] = {1,  2,  3,   4,   5,   10,   12,   13,   21,   22,   23,   24,   25,
+                                    30, 90, 101, 102, 702, 1201, 1202, 1203, 1204, 1212, 1213, 1220, 1221};
 
 constexpr unsigned kCmdNew = 1, kCmdOpen = 2, kCmdSave = 3, kCmdSaveAs = 4, kCmdClose = 5, kCmdRevert = 10;
 constexpr unsigned kCmdAutoSave = 30, kCmdExit = 90, kCmdKeyWindow = 702;
@@ -273,6 +273,10 @@ bool MainWindow::DispatchCommand(unsigned command) {
         break;
     case kCmdRevert:
         IdmFileRevert(owner);
+        break;
+    case kCmdRevertToSave:
+    case kCmdRevertToSession:
+        IdmFileRevertBackup(owner, c);
         break;
     case kCmdAutoSave:
         AutoSaveToggle(&twAutoSave);

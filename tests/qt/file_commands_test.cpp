@@ -156,4 +156,63 @@ TEST_F(FileCommands, RecallTakesThePathOfTheMenuText) {
     EXPECT_EQ(IdmFileRecall(owner(), 22, ""), 0) << "an empty item";
 }
 
+TEST_F(FileCommands, RevertToTheLastSaveTakesTheCopyUnderTheChartsName) {
+    const std::string a = WriteChart("a.mqa", 9, 9, 2);
+    const std::string sav = WriteChart("a.sav", 5, 4, 3);
+    ASSERT_EQ(sav, GetBackupFileName(a, ".sav"));
+    OpenChart(a);
+    SetCurrentCell(1, 1, 2);
+    bNeedSave = true;
+
+    ui.answers = {IDCANCEL};
+    EXPECT_EQ(IdmFileRevertBackup(owner(), kCmdRevertToSave), 0);
+    EXPECT_EQ(ui.boxes.back().text, twLoadStringNum(IDS_REVERT_DISCARD));
+    EXPECT_EQ(+Options.wWidth, 9) << "Cancel keeps the changed chart";
+    EXPECT_EQ(CurrentCell(1, 1), 2);
+
+    ui.answers = {IDOK};
+    ASSERT_EQ(IdmFileRevertBackup(owner(), kCmdRevertToSave), 1);
+    EXPECT_EQ(+Options.wWidth, 5);
+    EXPECT_EQ(+Options.wHeight, 4);
+    EXPECT_EQ(szChartPath, a) << "the copy takes the chart's own name";
+    EXPECT_TRUE(bNeedSave) << "the chart file still holds the newer version";
+    EXPECT_EQ(ui.boxes.back().text, twLoadStringNum(IDS_REVERT_DONE));
+
+    ASSERT_EQ(IdmFileSave(owner()), 1);
+    HTWC h = 0;
+    ASSERT_EQ(twReadTWCFile(kNoWindowOwner, a, &h, 0), kReadOk);
+    TestChart saved(h);
+    EXPECT_EQ(saved.Header()->wWidth, 5) << "saving replaces the chart file";
+}
+
+TEST_F(FileCommands, RevertWithoutABackupSaysSo) {
+    const std::string a = WriteChart("a.mqa", 9, 9, 2);
+    OpenChart(a);
+    SetCurrentCell(2, 2, 1);
+    bNeedSave = true;
+    EXPECT_EQ(IdmFileRevertBackup(owner(), kCmdRevertToSession), 0);
+    ASSERT_EQ(ui.boxes.size(), 1u) << "no question about changes that cannot be undone anyway";
+    EXPECT_EQ(ui.boxes[0].text, twLoadStringNum(IDS_REVERT_NO_BACKUP));
+    EXPECT_EQ(CurrentCell(2, 2), 1);
+    EXPECT_TRUE(bNeedSave);
+
+    // A session copy that is no chart: the reader's message, and the chart stays.
+    WriteFile(GetBackupFileName(a, ".ses"), "not a chart at all");
+    ui.answers = {IDOK};
+    EXPECT_EQ(IdmFileRevertBackup(owner(), kCmdRevertToSession), 0);
+    EXPECT_EQ(szChartPath, a);
+    EXPECT_EQ(CurrentCell(2, 2), 1);
+    EXPECT_EQ(+Options.wWidth, 9);
+}
+
+TEST_F(FileCommands, RevertBackupCommandsAreDispatched) {
+    const std::string a = WriteChart("a.mqa", 6, 6, 2);
+    WriteChart("a.ses", 3, 3, 1);
+    OpenChart(a);
+    EXPECT_TRUE(Window().IsCommandEnabled(12));
+    ASSERT_TRUE(Window().DispatchCommand(13));
+    EXPECT_EQ(+Options.wWidth, 3);
+    EXPECT_EQ(ui.boxes.back().text, twLoadStringNum(IDS_REVERT_DONE));
+}
+
 } // namespace
