@@ -196,6 +196,9 @@ HTWC ReadChartFile_(HWND owner, const std::string& path) {
     int result = twReadTWCFile(owner, path, &h, 0);
     Ui().SetWaitCursor(false);
     twMsgReadError(owner, result, path);
+    // The reader stays silent about a file that is no chart (palette readers rely on that); a
+    // person who chose the file to open as a chart is told why nothing opened.
+    if (result == kReadNotChart) twFileErrorMessage(owner, path, IDS_FILE_NOT_A_CHART);
     if (result != kReadOk && result != kReadPartial) return 0;
     return h;
 }

@@ -24,6 +24,7 @@ constexpr unsigned IDS_FILE_INCOMPATIBLE = 4190;      // file; made by a newer, 
 constexpr unsigned IDS_FILE_PARTLY_COMPATIBLE = 4191; // file; opened, but newer than the program
 constexpr unsigned IDS_FILE_NO_MEMORY = 4192;         // file; out of memory or a failed conversion
 constexpr unsigned IDS_FILE_NOT_FOUND = 4193;         // file
+constexpr unsigned IDS_FILE_NOT_A_CHART = 4199;       // file; opened as a chart
 constexpr unsigned IDS_AUTOSAVE_REMINDER = 4194;      // [%s %u] chart path or 'Untitled', minutes
 constexpr unsigned IDS_PALETTE_TOO_OLD = 4195;        // file; palette version below 1.0
 constexpr unsigned IDS_PHOTO_FILE_MISSING = 4196;     // redo: the picture is gone; OK looks for it

@@ -429,4 +429,58 @@ TEST_F(MainWindowTest, ChartWindowScrollsInCells) {
     EXPECT_EQ(cells.pixel(0, 0), want);
 }
 
+TEST_F(MainWindowTest, TheFileMenuListsTheFiveLatestChartsAndOpensThem) {
+    MainWindow& w = Window();
+    std::vector<std::string> paths;
+    for (int i = 0; i < 6; ++i) paths.push_back(WriteChart("c" + std::to_string(i) + ".mqa", 10 + i, 10, 2));
+    for (const std::string& p : paths) OpenChart(p);
+    // Most recent first; the first chart opened has dropped off the list.
+    for (unsigned item = 21; item <= 25; ++item) {
+        ASSERT_NE(w.action(item), nullptr) << item;
+        EXPECT_EQ(Text(w.action(item)), RecentMenuText(paths[5 - (item - 21)])) << item;
+        EXPECT_TRUE(w.action(item)->isEnabled());
+    }
+    // The list is in the File menu, after the commands, as a person sees it.
+    QList<QAction*> file = w.topMenu(0)->actions();
+    EXPECT_TRUE(file.contains(w.action(21)));
+    EXPECT_TRUE(file.contains(w.action(25)));
+
+    // Choosing the fourth item from the menu opens that chart and moves it to the top.
+    w.action(24)->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(szChartPath, paths[2]);
+    EXPECT_EQ(+Options.wWidth, 12);
+    EXPECT_EQ(Text(w.action(21)), RecentMenuText(paths[2]));
+    EXPECT_EQ(Text(w.action(22)), RecentMenuText(paths[5]));
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
+TEST_F(MainWindowTest, ARecentChartThatIsGoneIsReportedAndTheCurrentOneStays) {
+    MainWindow& w = Window();
+    const std::string a = WriteChart("a.mqa", 11, 9, 2);
+    const std::string b = WriteChart("b.mqa", 13, 9, 2);
+    OpenChart(a);
+    OpenChart(b);
+    std::filesystem::remove(a);
+    ASSERT_TRUE(w.DispatchCommand(22));
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_NE(ui.boxes[0].text.find(a), std::string::npos) << ui.boxes[0].text;
+    EXPECT_EQ(szChartPath, b);
+    EXPECT_EQ(+Options.wWidth, 13);
+}
+
+TEST_F(MainWindowTest, AFileThatIsNoChartIsNamedAsSuch) {
+    MainWindow& w = Window();
+    const std::string a = WriteChart("a.mqa", 11, 9, 2);
+    OpenChart(a);
+    const std::string notes = HomePath("notes.mqa");
+    WriteFile(notes, std::string(400, 'x'));
+    ui.files = {notes};
+    ASSERT_TRUE(w.DispatchCommand(kOpen));
+    ASSERT_EQ(ui.boxes.size(), 1u) << "opening a file that is no chart never fails silently";
+    EXPECT_NE(ui.boxes[0].text.find(twLoadStringNum(IDS_FILE_NOT_A_CHART)), std::string::npos);
+    EXPECT_NE(ui.boxes[0].text.find(notes), std::string::npos);
+    EXPECT_EQ(szChartPath, a);
+}
+
 } // namespace
