@@ -19,3 +19,5 @@ struct CommandGroup {
 const CommandGroup& PhotoCommandGroup();
 // Key commands of the Key menu (qt/key_commands.cpp).
 const CommandGroup& KeyCommandGroup();
+// Tool choice and brush sizes: 7001-7151, 801, 981-998, 1222, 1223 (qt/tool_commands.cpp).
+const CommandGroup& ToolCommandGroup();

@@ -53,7 +53,7 @@ MainWindow* g_window = nullptr;
 
 // The group that carries a command out; nullptr for the window's own commands.
 const CommandGroup* GroupOf(unsigned canonical) {
-    for (const CommandGroup* g : {&PhotoCommandGroup(), &KeyCommandGroup()})
+    for (const CommandGroup* g : {&PhotoCommandGroup(), &KeyCommandGroup(), &ToolCommandGroup()})
         if (g->handles && g->handles(canonical)) return g;
     return nullptr;
 }
