@@ -21,3 +21,5 @@ const CommandGroup& PhotoCommandGroup();
 const CommandGroup& KeyCommandGroup();
 // Tool choice and brush sizes: 7001-7151, 801, 981-998, 1222, 1223 (qt/tool_commands.cpp).
 const CommandGroup& ToolCommandGroup();
+// View types, grid display and accents, markings, chart view options (qt/view_commands.cpp).
+const CommandGroup& ViewCommandGroup();

@@ -53,7 +53,8 @@ MainWindow* g_window = nullptr;
 
 // The group that carries a command out; nullptr for the window's own commands.
 const CommandGroup* GroupOf(unsigned canonical) {
-    for (const CommandGroup* g : {&PhotoCommandGroup(), &KeyCommandGroup(), &ToolCommandGroup()})
+    for (const CommandGroup* g :
+         {&PhotoCommandGroup(), &KeyCommandGroup(), &ToolCommandGroup(), &ViewCommandGroup()})
         if (g->handles && g->handles(canonical)) return g;
     return nullptr;
 }
