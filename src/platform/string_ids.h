@@ -215,6 +215,10 @@ constexpr unsigned IDS_PALETTE_MIXED_BRANDS = 4608;
 constexpr unsigned IDS_PALETTE_MIXED_TYPES = 4609;
 constexpr unsigned IDS_OPENPAL_ASK = 4610;
 
+// The start page's choices, in StartPage::Entry order, and the display check.
+constexpr unsigned IDS_START_FIRST = 4620;
+constexpr unsigned IDS_DISPLAY_TOO_FEW_COLOURS = 4629;
+
 // --- Editing -----------------------------------------------------------------------------------
 
 constexpr unsigned IDS_RANDOM_BELOW_100 = 4510; // OK, Cancel

@@ -10,7 +10,9 @@
 #include "edit/tool_state.h"
 #include "edit/undo.h"
 #include "platform/display.h"
+#include "platform/messages.h"
 #include "platform/settings.h"
+#include "platform/string_ids.h"
 #include "qt/dialogs.h"
 #include "qt/file_commands.h"
 #include "qt/imagelib_qt.h"
@@ -22,8 +24,6 @@ namespace {
 
 constexpr int kMinDisplayDepth = 16;
 constexpr const char* kNoLanguageText = "Can not load Language DLL.";
-constexpr const char* kDisplayTooFewColours =
-    "Marquetrine needs a display of at least 16 bits per pixel (thousands of colours).";
 constexpr const char* kSeparateInstances = "MDIVersion";
 constexpr unsigned kCmdNew = 1, kCmdOpen = 2, kCmdPhoto = 200, kCmdGallery = 977;
 
@@ -120,7 +120,7 @@ bool DesktopApp::Create1() {
 bool DesktopApp::SystemCheck() {
     const QScreen* s = QGuiApplication::primaryScreen();
     if (s && s->depth() >= kMinDisplayDepth) return true;
-    Ui().MessageBox(nullptr, kDisplayTooFewColours, kProgramName, MB_OK | MB_ICONERROR);
+    twMessageBoxNum(nullptr, IDS_DISPLAY_TOO_FEW_COLOURS, MB_OK | MB_ICONERROR);
     return false;
 }
 

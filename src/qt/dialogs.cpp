@@ -195,18 +195,6 @@ bool AskNewPaletteDialog(HWND owner, NewPalChoice* choice) {
 
 // ---- start page -------------------------------------------------------------------------------------
 
-namespace {
-const char* const kEntryTexts[StartPage::EntryCount] = {
-    "New Chart",
-    "New Chart with Questions...",
-    "New Chart from a Photo...",
-    "Open a Chart...",
-    "Most Recent Chart",
-    "Gallery",
-    "Exit",
-};
-} // namespace
-
 StartPage::StartPage(QWidget* parent, Actions actions)
     : QDialog(parent), actions_(std::move(actions)), layout_(this),
       title_(QString::fromLatin1(kProgramName)) {
@@ -219,7 +207,8 @@ StartPage::StartPage(QWidget* parent, Actions actions)
     layout_.addWidget(&title_);
     for (int i = 0; i < EntryCount; ++i) {
         const auto e = static_cast<Entry>(i);
-        auto button = std::make_unique<QPushButton>(QString::fromLatin1(kEntryTexts[i]));
+        auto button = std::make_unique<QPushButton>(
+            QString::fromStdString(twLoadStringNum(IDS_START_FIRST + static_cast<unsigned>(i))));
         button->setEnabled(e == Exit || !actions_.available || actions_.available(e));
         button->setAutoDefault(false);
         connect(button.get(), &QPushButton::clicked, this, [this, e] { Choose(e); });
