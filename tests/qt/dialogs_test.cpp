@@ -136,7 +136,7 @@ TEST_F(DialogsTest, StartPageOffersWhatIsBuilt) {
         EXPECT_TRUE(page.button(StartPage::NewChart)->isEnabled());
         EXPECT_TRUE(page.button(StartPage::NewChartAsk)->isEnabled());
         EXPECT_TRUE(page.button(StartPage::Open)->isEnabled());
-        EXPECT_FALSE(page.button(StartPage::NewFromPhoto)->isEnabled());
+        EXPECT_TRUE(page.button(StartPage::NewFromPhoto)->isEnabled());
         EXPECT_FALSE(page.button(StartPage::Gallery)->isEnabled());
         EXPECT_FALSE(page.button(StartPage::MostRecent)->isEnabled()) << "nothing opened yet";
         EXPECT_TRUE(page.button(StartPage::Exit)->isEnabled());

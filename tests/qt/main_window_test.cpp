@@ -62,7 +62,7 @@ TEST_F(MainWindowTest, OnlyBuiltCommandsAreEnabled) {
     EXPECT_TRUE(w.action(90)->isEnabled());
     EXPECT_FALSE(w.action(kSave)->isEnabled()) << "needs a chart";
     EXPECT_FALSE(w.action(kPrint)->isEnabled()) << "printing is not built";
-    EXPECT_FALSE(w.action(200)->isEnabled()) << "the photo wizard has no window yet";
+    EXPECT_TRUE(w.action(200)->isEnabled()) << "a chart from a photo needs no chart first";
     // The Zoom tools' submenu has nothing that can run: the submenu itself is disabled.
     QAction* zoomTool = w.action(7001);
     ASSERT_NE(zoomTool, nullptr);

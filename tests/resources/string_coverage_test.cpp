@@ -328,8 +328,14 @@ const SourceFacts& Sources() {
         SourceFacts f;
         f.dir = SourceDir();
         if (f.dir.empty()) return f;
-        f.ids = ParseStringIds(ReadAll(f.dir / "src/platform/string_ids.h"), f.errors);
+        // string_ids.h and the headers of single subjects next to it (string_ids_key.h, ...).
         std::error_code ec;
+        for (const auto& e : fs::directory_iterator(f.dir / "src/platform", ec)) {
+            const std::string name = e.path().filename().string();
+            if (name.rfind("string_ids", 0) != 0 || e.path().extension() != ".h") continue;
+            std::vector<StringId> more = ParseStringIds(ReadAll(e.path()), f.errors);
+            f.ids.insert(f.ids.end(), more.begin(), more.end());
+        }
         for (const auto& e : fs::recursive_directory_iterator(f.dir / "src", ec)) {
             std::string ext = e.path().extension().string();
             if (e.is_regular_file() && (ext == ".cpp" || ext == ".h"))
@@ -494,8 +500,8 @@ TEST_F(StringCoverage, HeaderAgreesWithTheCompiledConstants) {
 TEST_F(StringCoverage, StringNumbersAreDefinedOnlyInTheHeader) {
     std::vector<std::string> outside;
     for (const auto& s : strays_)
-        if (s.find("string_ids.h") == std::string::npos) outside.push_back(s);
-    EXPECT_TRUE(outside.empty()) << "define string numbers in src/platform/string_ids.h:" << Join(outside);
+        if (s.find("platform/string_ids") == std::string::npos) outside.push_back(s);
+    EXPECT_TRUE(outside.empty()) << "define string numbers in src/platform/string_ids*.h:" << Join(outside);
 
     std::vector<std::string> unknown;
     for (const Call& c : calls_)
