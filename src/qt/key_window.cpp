@@ -1,26 +1,40 @@
 #include "qt/key_window.h"
 
+#include <QAction>
 #include <QColor>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QIcon>
+#include <QMenu>
 #include <QPixmap>
+#include <QScrollBar>
 #include <QStringList>
 
-#include <memory>
 #include <string>
 
+#include "app/commands.h"
+#include "app/key_commands_logic.h"
 #include "chart/current.h"
 #include "chart/document.h"
 #include "platform/memory.h"
 #include "platform/messages.h"
 #include "platform/string_ids.h"
+#include "qt/main_window.h"
 #include "threads/key.h"
+#include "threads/quantity.h"
 #include "threads/thread_types.h"
 
 namespace {
 
 constexpr int kSwatch = 16;
 constexpr int kEntryRole = Qt::UserRole;
+constexpr unsigned kSeparator = 0;
+// The context menu: the key commands that act on the entry under the mouse first.
+constexpr unsigned kContextCommands[] = {
+    kCmdThreadColour, kCmdStitchStyle, kSeparator,       kCmdAddKeyEntry,  kCmdAddEntries, kCmdDeleteEntry,
+    kCmdMoveEntry,    kCmdSwapEntries, kCmdMergeEntries, kCmdMergeSeveral, kCmdCopyEntry,  kSeparator,
+    kCmdOrderKey,     kCmdTidyKey,     kSeparator,       kCmdKeyInfo,
+};
 
 QString Q(const std::string& s) {
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
@@ -45,7 +59,8 @@ QString BrandText(int brand) {
 KeyWindow::KeyWindow(QWidget* parent) : QTreeWidget(parent) {
     setColumnCount(ColumnCount);
     setHeaderLabels({Q(twLoadStringNum(IDS_COL_NUMBER)), Q(twLoadStringNum(IDS_COL_CATNO)),
-                     Q(twLoadStringNum(IDS_COL_BRAND)), Q(twLoadStringNum(IDS_COL_STITCHES))});
+                     Q(twLoadStringNum(IDS_COL_BRAND)), Q(twLoadStringNum(IDS_COL_STITCHES)),
+                     Q(twLoadStringNum(IDS_COL_SKEINS))});
     setRootIsDecorated(false);
     setUniformRowHeights(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -55,10 +70,18 @@ KeyWindow::KeyWindow(QWidget* parent) : QTreeWidget(parent) {
     connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int) { Clicked(item); });
     connect(this, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* item, QTreeWidgetItem*) { Clicked(item); });
+    connect(this, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item, int) {
+        Clicked(item);
+        Command(kCmdThreadColour);
+    });
 }
+
+KeyWindow::~KeyWindow() = default;
 
 void KeyWindow::Rebuild() {
     showing_ = true;
+    const int scroll = verticalScrollBar() ? verticalScrollBar()->value() : 0;
+    const int rowsBefore = topLevelItemCount();
     clear();
     const TWCHEADER* h = GetSelectedChart();
     const int n = h ? GetKeyCount(h) : 0;
@@ -73,12 +96,14 @@ void KeyWindow::Rebuild() {
                 if (!GetKeyEntry(h, i, &e)) break;
                 const std::size_t at = static_cast<std::size_t>(i - 1);
                 const unsigned stitches = count && at < count.count() ? count[at] : 0u;
-                auto row = std::make_unique<QTreeWidgetItem>(
-                    QStringList{QString::number(i), Q(CatNoToString(e.Thread.CatNo)),
-                                BrandText(e.Thread.cBrand), QString::number(stitches)});
+                const double skeins = RoundSkeinQtyTenths(GetKeyEntrySkeinQty(h, e, stitches));
+                auto row = std::make_unique<QTreeWidgetItem>(QStringList{
+                    QString::number(i), Q(CatNoToString(e.Thread.CatNo)), BrandText(e.Thread.cBrand),
+                    QString::number(stitches), Q(SkeinQtyText(stitches, skeins, false))});
                 row->setIcon(ColNumber, Swatch(e.crColor));
                 row->setData(ColNumber, kEntryRole, i);
                 row->setTextAlignment(ColStitches, Qt::AlignRight | Qt::AlignVCenter);
+                row->setTextAlignment(ColSkeins, Qt::AlignRight | Qt::AlignVCenter);
                 // The tree takes the rows over.
                 rows.append(row.release());
             }
@@ -86,7 +111,11 @@ void KeyWindow::Rebuild() {
         addTopLevelItems(rows);
         if (counts) twFreeCount(&counts);
     }
-    scrollToTop();
+    // A key that kept its length keeps its place (an entry changed); another starts from the top.
+    if (rowsBefore == n && verticalScrollBar())
+        verticalScrollBar()->setValue(scroll);
+    else
+        scrollToTop();
     showing_ = false;
     ShowChoice(GetKeyChoice());
 }
@@ -104,4 +133,34 @@ void KeyWindow::Clicked(QTreeWidgetItem* item) {
     const TWCHEADER* h = GetSelectedChart();
     if (!h) return;
     SelectKeyChoice(h, item->data(ColNumber, kEntryRole).toInt());
+}
+
+void KeyWindow::Command(unsigned command) {
+    // The key window sits in the main window's dock.
+    if (auto* main = dynamic_cast<MainWindow*>(window())) main->PostCommand(command);
+}
+
+std::unique_ptr<QMenu> KeyWindow::MakeContextMenu() {
+    auto menu = std::make_unique<QMenu>(this);
+    auto* main = dynamic_cast<MainWindow*>(window());
+    for (unsigned command : kContextCommands) {
+        if (command == kSeparator) {
+            menu->addSeparator();
+            continue;
+        }
+        if (!IsCommandOffered(command, ReadMenuOptions())) continue;
+        std::string text;
+        twGetMenuItemText(command, text);
+        QAction* a = menu->addAction(Q(text.substr(0, text.find('\t'))));
+        a->setData(command);
+        a->setEnabled(main && main->IsCommandEnabled(command));
+        connect(a, &QAction::triggered, this, [this, command] { Command(command); });
+    }
+    return menu;
+}
+
+void KeyWindow::contextMenuEvent(QContextMenuEvent* event) {
+    if (QTreeWidgetItem* item = itemAt(event->pos())) Clicked(item);
+    std::unique_ptr<QMenu> menu = MakeContextMenu();
+    menu->exec(event->globalPos());
 }

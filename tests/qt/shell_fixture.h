@@ -25,6 +25,8 @@
 #include "edit/undo.h"
 #include "qt/file_commands.h"
 #include "qt/instances.h"
+#include "qt/key_commands.h"
+#include "qt/key_dialogs.h"
 #include "qt/main_window.h"
 #include "resources/library.h"
 #include "support/chart_builder.h"
@@ -79,6 +81,8 @@ protected:
         ResetKeyChoice();
         SetFileCommandHooks({});
         SetNewPalDialog(nullptr);
+        SetKeyDialogs({});
+        ResetKeyCommandChoices();
         UnregisterInstance();
         TW_FreeLibraries();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
