@@ -194,6 +194,7 @@ void QtUiHost::SetWaitCursor(bool on) {
 }
 
 void QtUiHost::ProgressBegin(const std::string& title) {
+    progressTitle_ = title;
     if (progressDepth_++ > 0) {
         if (progress_) progress_->setLabelText(Q(title));
         return;
@@ -214,7 +215,9 @@ bool QtUiHost::ProgressReport(int percent, const std::string& text) {
         QCoreApplication::processEvents();
         return true;
     }
-    if (!text.empty()) progress_->setLabelText(Q(text));
+    // The text of the work stays; what a report names (the chart, a step) is a second line.
+    if (!text.empty())
+        progress_->setLabelText(Q(progressTitle_.empty() ? text : progressTitle_ + "\n" + text));
     progress_->setValue(std::clamp(percent, 0, 100));
     QCoreApplication::processEvents();
     return !progress_->wasCanceled();

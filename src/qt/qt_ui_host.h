@@ -59,5 +59,6 @@ private:
     QPointer<QWidget> main_;
     std::unique_ptr<QProgressDialog> progress_;
     int progressDepth_ = 0;
+    std::string progressTitle_;
     int waitDepth_ = 0;
 };

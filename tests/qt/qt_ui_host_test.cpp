@@ -148,7 +148,8 @@ TEST_F(UiHostTest, ProgressCanBeCancelled) {
     EXPECT_EQ(host.progressDialog()->windowModality(), Qt::ApplicationModal);
     EXPECT_TRUE(host.ProgressReport(25, "Step 1"));
     EXPECT_EQ(host.progressDialog()->value(), 25);
-    EXPECT_EQ(host.progressDialog()->labelText().toStdString(), "Step 1");
+    EXPECT_EQ(host.progressDialog()->labelText().toStdString(), "Converting\nStep 1")
+        << "the work stays named; the report is a second line";
     EXPECT_TRUE(host.ProgressReport(250, "")) << "out of range is clamped";
     EXPECT_EQ(host.progressDialog()->value(), 100);
 
