@@ -48,7 +48,7 @@ inline constexpr FeatureState kFeatureBuilt[] = {
     {Feature::ChartFile, true},  {Feature::Palette, true},    {Feature::Key, true},
     {Feature::Import, true},     {Feature::Conversion, true}, {Feature::Stitches, true},
     {Feature::Undo, true},       {Feature::Resize, true},     {Feature::Transforms, false},
-    {Feature::Tools, false},     {Feature::View, true},       {Feature::Painting, false},
+    {Feature::Tools, true},      {Feature::View, true},       {Feature::Painting, true},
     {Feature::Printing, false},  {Feature::Export, false},    {Feature::Help, false},
     {Feature::Gallery, false},   {Feature::Programs, false},  {Feature::Diagnostics, false},
     {Feature::Languages, false},

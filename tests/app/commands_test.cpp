@@ -276,12 +276,13 @@ TEST_F(Commands, CommandsOfUnbuiltFeaturesAreUnavailable) {
         EXPECT_EQ(IsCommandAvailable(c.id), IsFeatureBuilt(c.feature)) << c.id;
     EXPECT_FALSE(IsCommandAvailable(9999));
     // What exists now.
-    for (unsigned n : {1u,   2u,   3u,   4u,   10u,  12u,  30u,  40u,   50u,   61u,   101u,
-                       200u, 201u, 204u, 401u, 601u, 633u, 981u, 1201u, 1220u, 1222u, 7502u})
+    for (unsigned n :
+         {1u,   2u,   3u,   4u,    10u,   12u,   30u,   40u,   50u,   61u,  101u, 200u, 201u,  204u, 401u,
+          601u, 633u, 981u, 1201u, 1220u, 1222u, 7502u, 7011u, 7021u, 801u, 461u, 441u, 1206u, 1209u})
         EXPECT_TRUE(IsCommandAvailable(n)) << n;
-    // Transforms besides resizing, the clipboard, tools, painting, printing, export, simulation.
-    for (unsigned n : {111u, 113u, 141u,  161u,  402u,  406u,  301u, 304u, 311u,  461u, 441u,
-                       500u, 501u, 1206u, 1209u, 7011u, 7021u, 801u, 977u, 1002u, 972u, 971u})
+    // Transforms besides resizing, the clipboard, printing, export, simulation.
+    for (unsigned n :
+         {111u, 113u, 141u, 161u, 402u, 406u, 301u, 304u, 311u, 500u, 501u, 977u, 1002u, 972u, 971u})
         EXPECT_FALSE(IsCommandAvailable(n)) << n;
 }
 
@@ -307,8 +308,8 @@ TEST_F(Commands, TheBuiltMenuDisablesWhatCannotRun) {
     EXPECT_TRUE(enabled(withChart, 401));
     EXPECT_FALSE(enabled(withChart, 304)) << "printing is not built";
     EXPECT_FALSE(enabled(withChart, 111)) << "the clipboard is not built";
-    EXPECT_FALSE(enabled(withChart, 7021)) << "tools are not built";
-    EXPECT_FALSE(enabled(withChart, 1206)) << "view types need painting";
+    EXPECT_TRUE(enabled(withChart, 7021)) << "tools are built";
+    EXPECT_TRUE(enabled(withChart, 1206)) << "view types are painted";
 
     // Every item's state follows the table.
     Walk(withChart, [&](const MenuItem& i) {
