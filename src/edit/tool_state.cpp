@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <random>
 
+#include "edit/tool_choice.h"
 #include "edit/undo.h"
 
 std::uint16_t wTool = kToolStitch;
@@ -36,6 +37,7 @@ void ResetEditTools() {
     ResetRndRoller();
     Rng().seed(static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
     g_paint = {};
+    ResetToolChoice();
 }
 
 void InstallToolHooks(UndoHooks* hooks) {

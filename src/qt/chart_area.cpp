@@ -32,19 +32,10 @@
 namespace {
 
 constexpr std::uint16_t kPartialCell = 0x7000;
-constexpr QRgb kEmptyCell = 0xFFFFFFFF;
-constexpr QRgb kPartialCellColour = 0xFFD8D8D8;
-constexpr QRgb kGridLine = 0xFFB0B0B0;
-constexpr float kMinGridCell = 5.0f; // smaller cells would be all grid
 constexpr int kMaxLayoutPasses = 3;
 
 float SaneCell(float v) {
     return std::isfinite(v) && v > 0 ? v : 1.0f;
-}
-
-QRgb ColourOf(COLORREF c) {
-    return qRgb(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
-                static_cast<int>((c >> 16) & 0xFF));
 }
 
 // The chart window the tools repaint (one main window per process).
@@ -156,7 +147,7 @@ void ChartArea::Clear() {
     horizontalScrollBar()->setRange(0, 0);
     verticalScrollBar()->setRange(0, 0);
     updatingBars_ = false;
-    cells_ = QImage();
+    painter_.Clear();
     viewport()->update();
 }
 
@@ -178,69 +169,10 @@ void ChartArea::scrollContentsBy(int, int) {
     viewport()->update();
 }
 
-void ChartArea::paintEvent(QPaintEvent*) {
+void ChartArea::paintEvent(QPaintEvent* event) {
     QPainter p(viewport());
-    p.fillRect(viewport()->rect(), palette().color(QPalette::Mid));
-    PaintCells(p);
+    painter_.Paint(p, event->rect(), viewport()->size(), palette().color(QPalette::Mid));
     PaintOverlay(p);
-}
-
-void ChartArea::PaintCells(QPainter& p) {
-    const TWCHEADER* h = GetSelectedChart();
-    if (!h || !h->wWidth || !h->wHeight) {
-        cells_ = QImage();
-        return;
-    }
-    BORD r;
-    GetVisibleChartRect(h, &r);
-    const int cols = r.right - r.left + 1, rows = r.bottom - r.top + 1;
-    if (cols <= 0 || rows <= 0) return;
-
-    const int keyCount = GetKeyCount(h);
-    std::vector<QRgb> colours(static_cast<std::size_t>(keyCount) + 1, kEmptyCell);
-    for (int n = 1; n <= keyCount; ++n) {
-        KEYENTRY e{};
-        if (GetKeyEntry(h, n, &e)) colours[static_cast<std::size_t>(n)] = ColourOf(e.crColor);
-    }
-
-    cells_ = QImage(cols, rows, QImage::Format_RGB32);
-    {
-        GlobalLockGuard<const std::uint16_t> grid(h->hStitches);
-        const std::size_t have = grid ? grid.count() : 0;
-        const std::size_t height = h->wHeight;
-        auto* bits = reinterpret_cast<QRgb*>(cells_.bits());
-        const std::size_t stride = static_cast<std::size_t>(cells_.bytesPerLine()) / sizeof(QRgb);
-        // The grid is stored column by column.
-        for (int x = 0; x < cols; ++x) {
-            const std::size_t column =
-                static_cast<std::size_t>(r.left + x) * height + static_cast<std::size_t>(r.top);
-            for (int y = 0; y < rows; ++y) {
-                const std::size_t at = column + static_cast<std::size_t>(y);
-                const std::uint16_t v = at < have ? grid[at] : 0;
-                QRgb c = kEmptyCell;
-                if (v >= 1 && v < colours.size())
-                    c = colours[v];
-                else if (v == kPartialCell)
-                    c = kPartialCellColour;
-                bits[static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x)] = c;
-            }
-        }
-    }
-    const POINT32 a = GridPtToClientPt({r.left, r.top});
-    const POINT32 b = GridPtToClientPt({r.right + 1, r.bottom + 1});
-    const QRect target(a.x, a.y, b.x - a.x, b.y - a.y);
-    p.drawImage(target, cells_);
-
-    if (ViewSettings.fCellWidth < kMinGridCell || ViewSettings.fCellHeight < kMinGridCell) return;
-    p.setPen(QPen(QColor::fromRgb(kGridLine), 0));
-    for (int gx = r.left; gx <= r.right + 1; ++gx) {
-        const int x = GridPtToClientPt({gx, r.top}).x;
-        p.drawLine(x, target.top(), x, target.bottom());
-    }
-    for (int gy = r.top; gy <= r.bottom + 1; ++gy) {
-        const int y = GridPtToClientPt({r.left, gy}).y;
-        p.drawLine(target.left(), y, target.right(), y);
-    }
 }
 
 // ---- the edit window ---------------------------------------------------------------------------------

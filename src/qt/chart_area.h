@@ -18,6 +18,8 @@
 #include <cstdint>
 
 #include "edit/mouse_protocol.h"
+#include "platform/bitmap.h"
+#include "qt/chart_painter.h"
 
 class ChartArea : public QAbstractScrollArea {
 public:
@@ -39,7 +41,8 @@ public:
     void InvalidateBackstitchRect(const BORD& r);
 
     // The picture of the visible cells last painted, one pixel a cell (tests).
-    const QImage& cellImage() const { return cells_; }
+    // The chart as last painted, the size of the viewport.
+    const Bitmap32& picture() const { return painter_.picture(); }
     // The mouse protocol's state (tests).
     const EditMouseState& mouseState() const { return mouse_; }
     // The rectangle the pointer is kept in during a drag, in viewport pixels; empty without one.
@@ -62,7 +65,6 @@ protected:
 private:
     void UpdateWindowSize();
     void UpdateScrollBars();
-    void PaintCells(QPainter& p);
 
     EditMouseInput Input(QPoint pos, Qt::KeyboardModifiers modifiers, bool over) const;
     void LeftDown(QPoint pos, Qt::KeyboardModifiers modifiers);
@@ -74,7 +76,7 @@ private:
     void PaintOverlay(QPainter& p);
     bool TrackKey(const QKeyEvent* event, bool down);
 
-    QImage cells_;
+    ChartPainter painter_;
     bool updatingBars_ = false;
 
     EditMouseState mouse_;

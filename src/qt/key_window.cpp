@@ -16,6 +16,7 @@
 #include "app/key_commands_logic.h"
 #include "chart/current.h"
 #include "chart/document.h"
+#include "edit/tool_choice.h"
 #include "platform/memory.h"
 #include "platform/messages.h"
 #include "platform/string_ids.h"
@@ -133,6 +134,8 @@ void KeyWindow::Clicked(QTreeWidgetItem* item) {
     const TWCHEADER* h = GetSelectedChart();
     if (!h) return;
     SelectKeyChoice(h, item->data(ColNumber, kEntryRole).toInt());
+    // Picking a thread means drawing with it next.
+    SelectLastStitchDrawTool(h);
 }
 
 void KeyWindow::Command(unsigned command) {

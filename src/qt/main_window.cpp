@@ -23,6 +23,7 @@
 #include "app/caption.h"
 #include "app/shell.h"
 #include "chart/current.h"
+#include "edit/tool_choice.h"
 #include "edit/tool_state.h"
 #include "edit/undo.h"
 #include "platform/messages.h"
@@ -32,9 +33,13 @@
 #include "qt/dialogs.h"
 #include "qt/file_commands.h"
 #include "qt/instances.h"
+#include "qt/tool_box.h"
+#include "qt/view_commands.h"
 #include "threads/key.h"
 #include "threads/palette.h"
 #include "view/coords_size.h"
+#include "view/paint.h"
+#include "view/paint_colour.h"
 #include "view/view_settings.h"
 
 namespace {
@@ -155,6 +160,7 @@ void InstallHooks() {
     key.chartChanged = HookChartChanged;
     key.markModified = HookMarkModified;
     key.choiceChanged = HookChoiceChanged;
+    InstallPaintKeyHooks(&key);
     SetKeyViewHooks(key);
 
     ViewHooks view;
@@ -195,6 +201,9 @@ MainWindow::MainWindow() {
     key_ = std::make_unique<KeyWindow>();
     keyDock_->setWidget(key_.get());
     addDockWidget(Qt::RightDockWidgetArea, keyDock_.get());
+
+    toolBox_ = CreateToolBox(*this);
+    addToolBar(Qt::LeftToolBarArea, toolBox_.get());
 
     status_ = std::make_unique<QLabel>();
     statusBar()->addPermanentWidget(status_.get());
@@ -367,7 +376,10 @@ void MainWindow::AddMenuItems(QMenu* menu, const std::vector<MenuItem>& items) {
             QAction* a = menu->addAction(Q(shortcut.isEmpty() ? item.text : BeforeTab(item.text)));
             if (!shortcut.isEmpty()) a->setShortcut(shortcut);
             a->setEnabled(IsCommandEnabled(command));
-            if (command == kCmdAutoSave || command == kCmdKeyWindow) {
+            if (ViewCommandGroup().handles(twCanonicalCommand(command))) {
+                a->setCheckable(IsViewCommandChecked(command));
+                a->setChecked(IsViewCommandChecked(command));
+            } else if (command == kCmdAutoSave || command == kCmdKeyWindow) {
                 a->setCheckable(true);
                 a->setChecked(command == kCmdAutoSave ? twAutoSave.wTimerMode != kAutoSaveOff
                                                       : !keyDock_->isHidden());
@@ -421,8 +433,12 @@ void MainWindow::RefreshChart(bool shown) {
     UpdateStatus();
 }
 
-void MainWindow::ApplyChartSettings(bool) {
+void MainWindow::ApplyChartSettings(bool opened) {
     UpdateCaption();
+    // A chart opens in the view the user set for opened charts; a new one in the working view.
+    const long view = GetDefaultInt(opened ? "Chart Open Palette Type" : "Palette Type");
+    if (IsPaintableView(static_cast<int>(view))) SetEditViewType(static_cast<int>(view));
+    ChooseTool(GetSelectedChart(), kToolZoomIn, ToolSource::Program);
     chart_->FitChart();
     key_->Rebuild();
     UpdateStatus();
@@ -446,9 +462,9 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
     unsigned command = 0;
     if (event->key() == Qt::Key_F1) {
-        command = KeyDownCommand(SpecialKey::F1, ctrl, false);
+        command = KeyDownCommand(SpecialKey::F1, ctrl, twSelection.active);
     } else if (event->key() == Qt::Key_Delete) {
-        command = KeyDownCommand(SpecialKey::Delete, ctrl, false);
+        command = KeyDownCommand(SpecialKey::Delete, ctrl, twSelection.active);
     } else {
         int ch = 0;
         if (event->key() == Qt::Key_Escape) {
@@ -458,7 +474,7 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
         } else if (ctrl && event->key() >= Qt::Key_A && event->key() <= Qt::Key_Z) {
             ch = 'A' + (event->key() - Qt::Key_A);
         }
-        command = twProcessAccelerators(ch, ctrl, false, false, false);
+        command = twProcessAccelerators(ch, ctrl, chart_->mouseState().dragging, false, twSelection.active);
     }
     if (command && command != kLeaveHelpMode && DispatchCommand(command)) {
         event->accept();

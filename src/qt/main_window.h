@@ -19,6 +19,7 @@
 #include "platform/ui.h"
 #include "qt/chart_area.h"
 #include "qt/key_window.h"
+#include "qt/tool_box.h"
 
 class QAction;
 
@@ -80,6 +81,7 @@ private:
     std::unique_ptr<ChartArea> chart_;
     std::unique_ptr<QDockWidget> keyDock_;
     std::unique_ptr<KeyWindow> key_; // inside keyDock_, so it goes first
+    std::unique_ptr<ToolBox> toolBox_;
     std::unique_ptr<QLabel> status_;
     std::vector<std::unique_ptr<QMenu>> menus_;
     std::vector<QMenu*> tops_;             // the menu bar's, in menus_

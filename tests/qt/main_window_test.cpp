@@ -16,6 +16,7 @@
 #include "platform/messages.h"
 #include "platform/string_ids.h"
 #include "shell_fixture.h"
+#include "view/coords.h"
 #include "view/view_settings.h"
 
 namespace {
@@ -420,13 +421,16 @@ TEST_F(MainWindowTest, ChartWindowScrollsInCells) {
     EXPECT_EQ(ViewSettings.nOriginX, 100);
     EXPECT_EQ(ViewSettings.nOriginY, 50);
     area->viewport()->repaint();
-    const QImage& cells = area->cellImage();
-    ASSERT_FALSE(cells.isNull());
-    // The picture's top-left cell is chart cell (100, 50), whose key entry is 150 % 7.
+    const Bitmap32& picture = area->picture();
+    ASSERT_FALSE(picture.IsNull());
+    // The window's top-left cell is chart cell (100, 50), whose key entry is 150 % 7: its centre
+    // shows that thread's colour.
     KEYENTRY e{};
     ASSERT_TRUE(GetKeyEntry(GetSelectedChart(), 150 % 7, &e));
-    const QRgb want = qRgb(e.crColor & 0xFF, (e.crColor >> 8) & 0xFF, (e.crColor >> 16) & 0xFF);
-    EXPECT_EQ(cells.pixel(0, 0), want);
+    const POINT32 corner = GridPtToClientPt({100, 50});
+    const int cx = corner.x + static_cast<int>(ViewSettings.fCellWidth / 2);
+    const int cy = corner.y + static_cast<int>(ViewSettings.fCellHeight / 2);
+    EXPECT_EQ(picture.GetPixel(cx, cy), e.crColor & 0xFFFFFF);
 }
 
 TEST_F(MainWindowTest, TheFileMenuListsTheFiveLatestChartsAndOpensThem) {
