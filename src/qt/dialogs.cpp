@@ -13,6 +13,7 @@
 #include "platform/messages.h"
 #include "platform/string_ids.h"
 #include "qt/file_commands.h"
+#include "qt/qt_text.h"
 #include "qt/qt_ui_host.h"
 #include "threads/thread_lib.h"
 #include "threads/thread_types.h"
@@ -24,30 +25,12 @@ constexpr unsigned kCmdChartSize = 401;
 constexpr int kSizeBoxMax = 99999; // room to type a size the check then refuses
 constexpr int kSources[] = {kNewPalStandard, kNewPalRange, kNewPalFile, kNewPalCurrent, kNewPalDefault};
 
-QString Q(const std::string& s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-
-// A command's menu text as a title: no shortcut, no trailing dots.
-QString TitleOf(unsigned command) {
-    std::string text;
-    if (!twGetMenuItemText(command, text)) return QString::fromLatin1(kProgramName);
-    text = text.substr(0, text.find('\t'));
-    while (!text.empty() && text.back() == '.') text.pop_back();
-    return Q(text);
-}
-
 // "21  The standard palette" without its number: the buttons say it with their position.
 QString WithoutNumber(const std::string& text) {
     std::size_t i = 0;
     while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) ++i;
     while (i < text.size() && text[i] == ' ') ++i;
-    return Q(text.substr(i));
-}
-
-QWidget* DialogParent(HWND owner) {
-    if (QWidget* w = WidgetFromHwnd(owner)) return w;
-    return QApplication::activeWindow();
+    return ToQString(text.substr(i));
 }
 
 } // namespace
@@ -57,7 +40,7 @@ QWidget* DialogParent(HWND owner) {
 ChartSizeDialog::ChartSizeDialog(QWidget* parent, const TWCSIZE& size)
     : QDialog(parent), size_(size), layout_(this), times_(QStringLiteral("\u00D7")),
       buttons_(QDialogButtonBox::Ok | QDialogButtonBox::Cancel) {
-    setWindowTitle(TitleOf(kCmdChartSize));
+    setWindowTitle(CommandTitle(kCmdChartSize));
     for (QSpinBox* box : {&width_, &height_}) {
         box->setRange(0, kSizeBoxMax);
         box->setAccelerated(true);
@@ -102,7 +85,7 @@ bool AskChartSizeDialog(HWND owner, TWCSIZE* size) {
 NewPaletteDialog::NewPaletteDialog(QWidget* parent, const NewPalChoice& choice)
     : QDialog(parent), choice_(choice), layout_(this),
       buttons_(QDialogButtonBox::Ok | QDialogButtonBox::Cancel) {
-    setWindowTitle(TitleOf(kCmdNew));
+    setWindowTitle(CommandTitle(kCmdNew));
     const QString texts[] = {
         WithoutNumber(twLoadStringNum(IDS_NEWPAL_STANDARD)),
         WithoutNumber(twLoadStringNum(IDS_NEWPAL_RANGE)),
@@ -123,7 +106,7 @@ NewPaletteDialog::NewPaletteDialog(QWidget* parent, const NewPalChoice& choice)
     sources_[4].setEnabled(choice.defaultOffered);
 
     for (int code : GetThreadBrandComboCodes(kPickThreads))
-        brand_.addItem(Q(PaletteCodeWord(code, true)), code);
+        brand_.addItem(ToQString(PaletteCodeWord(code, true)), code);
     const int brandAt = brand_.findData(choice.brand);
     brand_.setCurrentIndex(brandAt >= 0 ? brandAt : 0);
     FillTypes(brand_.currentData().toInt(), choice.type);
@@ -158,7 +141,7 @@ QPushButton* NewPaletteDialog::okButton() {
 void NewPaletteDialog::FillTypes(int brand, int type) {
     type_.clear();
     for (int code : GetThreadTypeComboCodes(kPickThreads, brand))
-        type_.addItem(Q(PaletteCodeWord(code, false)), code);
+        type_.addItem(ToQString(PaletteCodeWord(code, false)), code);
     const int at = type_.findData(type);
     type_.setCurrentIndex(at >= 0 ? at : 0);
 }

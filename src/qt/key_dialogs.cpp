@@ -13,6 +13,7 @@
 #include "platform/messages.h"
 #include "platform/string_ids.h"
 #include "platform/string_ids_key.h"
+#include "qt/qt_text.h"
 #include "qt/qt_ui_host.h"
 #include "threads/key.h"
 #include "threads/key_transfer.h"
@@ -31,36 +32,14 @@ constexpr unsigned kOrderTexts[4][2] = {
     {IDS_KEYDLG_ORDER_SHADE, IDS_KEYDLG_ORDER_SHADE_HOW},
 };
 
-QString Q(const std::string& s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-
-QString S(unsigned id) {
-    return Q(twLoadStringNum(id));
-}
-
-// A command's menu text as a title: no shortcut, no trailing dots.
-QString TitleOf(unsigned command) {
-    std::string text;
-    if (!twGetMenuItemText(command, text)) return QString::fromLatin1(kProgramName);
-    text = text.substr(0, text.find('\t'));
-    while (!text.empty() && text.back() == '.') text.pop_back();
-    return Q(text);
-}
-
-QWidget* DialogParent(HWND owner) {
-    if (QWidget* w = WidgetFromHwnd(owner)) return w;
-    return QApplication::activeWindow();
-}
-
 // "310  DMC" for an entry of the current chart, its colour for one without a catalogue number.
 QString EntryText(int n, COLORREF* colour) {
     KEYENTRY e{};
     if (!GetKeyEntry(GetSelectedChart(), n, &e)) return {};
     *colour = e.crColor & 0xFFFFFF;
     const std::string catNo = CatNoToString(e.Thread.CatNo);
-    QString text = Q(catNo.empty() ? ColorHex(e.crColor) : catNo);
-    if (e.Thread.cBrand) text += QStringLiteral("  ") + Q(BrandWordOrNumber(e.Thread.cBrand));
+    QString text = ToQString(catNo.empty() ? ColorHex(e.crColor) : catNo);
+    if (e.Thread.cBrand) text += QStringLiteral("  ") + ToQString(BrandWordOrNumber(e.Thread.cBrand));
     return text;
 }
 
@@ -83,7 +62,7 @@ const KeyDialogs& GetKeyDialogs() {
 
 EntryDialog::EntryDialog(QWidget* parent, const EntryQuestion& q)
     : QDialog(parent), q_(q), layout_(this), buttons_(QDialogButtonBox::Ok | QDialogButtonBox::Cancel) {
-    setWindowTitle(TitleOf(q.command));
+    setWindowTitle(CommandTitle(q.command));
     unsigned prompt = IDS_KEYDLG_MOVE_TO;
     if (q.command == kCmdSwapEntries)
         prompt = IDS_KEYDLG_SWAP_WITH;
@@ -91,7 +70,7 @@ EntryDialog::EntryDialog(QWidget* parent, const EntryQuestion& q)
         prompt = IDS_KEYDLG_MERGE_INTO;
     else if (q.command == kCmdCopyEntry)
         prompt = IDS_KEYDLG_COPY_TO;
-    prompt_.setText(Q(FormatNumbered(prompt, {Arg(unsigned(std::max(q.from, 0)))})));
+    prompt_.setText(ToQString(FormatNumbered(prompt, {Arg(unsigned(std::max(q.from, 0)))})));
     box_.setRange(1, std::max(q.count, 1));
     box_.setValue(std::clamp(q.to, 1, std::max(q.count, 1)));
     layout_.addWidget(&prompt_);
@@ -131,10 +110,10 @@ bool AskEntry(HWND owner, EntryQuestion* q) {
 
 AddEntriesDialog::AddEntriesDialog(QWidget* parent, const AddEntriesQuestion& q)
     : QDialog(parent), layout_(this), buttons_(QDialogButtonBox::Ok | QDialogButtonBox::Cancel) {
-    setWindowTitle(TitleOf(kCmdAddEntries));
+    setWindowTitle(CommandTitle(kCmdAddEntries));
     const int room = std::max(kMaxKeyEntries - q.count, 1);
-    positionLabel_.setText(Q(FormatNumbered(IDS_KEYDLG_ADD_POSITION, {Arg(unsigned(q.count + 1))})));
-    countLabel_.setText(Q(FormatNumbered(IDS_KEYDLG_ADD_COUNT, {Arg(unsigned(room))})));
+    positionLabel_.setText(ToQString(FormatNumbered(IDS_KEYDLG_ADD_POSITION, {Arg(unsigned(q.count + 1))})));
+    countLabel_.setText(ToQString(FormatNumbered(IDS_KEYDLG_ADD_COUNT, {Arg(unsigned(room))})));
     position_.setRange(1, q.count + 1);
     position_.setValue(std::clamp(q.position, 1, q.count + 1));
     n_.setRange(1, room);
@@ -158,10 +137,11 @@ bool AskAddEntries(HWND owner, AddEntriesQuestion* q) {
 // ---- merge options ------------------------------------------------------------------------------------
 
 MergeOptionsDialog::MergeOptionsDialog(QWidget* parent, const MergeOptionsQuestion& q)
-    : QDialog(parent), used_(q.used), layout_(this), stitches_(S(IDS_KEYDLG_STITCHES)),
-      knots_(S(IDS_KEYDLG_FRENCH_KNOTS)), backstitches_(S(IDS_KEYDLG_BACKSTITCHES)),
-      delete_(S(IDS_KEYDLG_DELETE_MERGED)), buttons_(QDialogButtonBox::Ok | QDialogButtonBox::Cancel) {
-    setWindowTitle(S(IDS_KEYDLG_MERGE_OPTIONS));
+    : QDialog(parent), used_(q.used), layout_(this), stitches_(LoadQString(IDS_KEYDLG_STITCHES)),
+      knots_(LoadQString(IDS_KEYDLG_FRENCH_KNOTS)), backstitches_(LoadQString(IDS_KEYDLG_BACKSTITCHES)),
+      delete_(LoadQString(IDS_KEYDLG_DELETE_MERGED)),
+      buttons_(QDialogButtonBox::Ok | QDialogButtonBox::Cancel) {
+    setWindowTitle(LoadQString(IDS_KEYDLG_MERGE_OPTIONS));
     QCheckBox* boxes[3] = {&stitches_, &knots_, &backstitches_};
     const std::uint32_t counts[3] = {q.stitches, q.frenchKnots, q.backstitches};
     for (int i = 0; i < 3; ++i) {
@@ -209,8 +189,9 @@ bool AskMergeOptions(HWND owner, MergeOptionsQuestion* q) {
 
 MergeSeveralDialog::MergeSeveralDialog(QWidget* parent, const MergeSeveralQuestion& q)
     : QDialog(parent), layout_(this), buttons_(QDialogButtonBox::Ok | QDialogButtonBox::Cancel) {
-    setWindowTitle(TitleOf(kCmdMergeSeveral));
-    prompt_.setText(Q(FormatNumbered(IDS_KEYDLG_MERGE_SEVERAL, {Arg(unsigned(std::max(q.into, 0)))})));
+    setWindowTitle(CommandTitle(kCmdMergeSeveral));
+    prompt_.setText(
+        ToQString(FormatNumbered(IDS_KEYDLG_MERGE_SEVERAL, {Arg(unsigned(std::max(q.into, 0)))})));
     prompt_.setWordWrap(true);
     list_.setIconSize(QSize(kSwatch, kSwatch));
     const int count = GetKeyCount(GetSelectedChart());
@@ -262,13 +243,13 @@ bool AskMergeSeveral(HWND owner, MergeSeveralQuestion* q) {
 // ---- order -----------------------------------------------------------------------------------------------
 
 OrderDialog::OrderDialog(QWidget* parent, const OrderChoice& c)
-    : QDialog(parent), layout_(this), reverse_(S(IDS_KEYDLG_ORDER_REVERSE)),
-      unusedLast_(S(IDS_KEYDLG_ORDER_UNUSED_LAST)),
+    : QDialog(parent), layout_(this), reverse_(LoadQString(IDS_KEYDLG_ORDER_REVERSE)),
+      unusedLast_(LoadQString(IDS_KEYDLG_ORDER_UNUSED_LAST)),
       buttons_(QDialogButtonBox::Ok | QDialogButtonBox::Cancel) {
-    setWindowTitle(TitleOf(kCmdOrderKey));
+    setWindowTitle(CommandTitle(kCmdOrderKey));
     for (int i = 0; i < 4; ++i) {
-        orders_[i].setText(S(kOrderTexts[i][0]));
-        hows_[i].setText(S(kOrderTexts[i][1]));
+        orders_[i].setText(LoadQString(kOrderTexts[i][0]));
+        hows_[i].setText(LoadQString(kOrderTexts[i][1]));
         group_.addButton(&orders_[i], kOrders[i]);
         grid_.addWidget(&orders_[i], i, 0);
         grid_.addWidget(&hows_[i], i, 1);
@@ -311,9 +292,9 @@ bool AskOrder(HWND owner, OrderChoice* choice) {
 
 MatchSymbolsDialog::MatchSymbolsDialog(QWidget* parent, int mode)
     : QDialog(parent), layout_(this), buttons_(QDialogButtonBox::Ok | QDialogButtonBox::Cancel) {
-    setWindowTitle(TitleOf(kCmdMatchSymbols));
-    modes_[0].setText(S(IDS_KEYDLG_SYMBOLS_DEFAULT));
-    modes_[1].setText(S(IDS_KEYDLG_SYMBOLS_REARRANGE));
+    setWindowTitle(CommandTitle(kCmdMatchSymbols));
+    modes_[0].setText(LoadQString(IDS_KEYDLG_SYMBOLS_DEFAULT));
+    modes_[1].setText(LoadQString(IDS_KEYDLG_SYMBOLS_REARRANGE));
     modeButton(mode)->setChecked(true);
     layout_.addWidget(&modes_[0]);
     layout_.addWidget(&modes_[1]);
@@ -332,12 +313,13 @@ bool AskMatchSymbols(HWND owner, int* mode) {
 
 LoadPaletteDialog::LoadPaletteDialog(QWidget* parent, const OpenPalChoice& c)
     : QDialog(parent), layout_(this), range_(this, kPickThreads | kPickBeads, false),
-      minimize_(S(IDS_KEYDLG_PAL_MINIMIZE)), merge_(S(IDS_KEYDLG_PAL_MERGE)),
-      symbols_(S(IDS_KEYDLG_PAL_SYMBOLS)), buttons_(QDialogButtonBox::Ok | QDialogButtonBox::Cancel) {
-    setWindowTitle(TitleOf(kCmdLoadPalette));
+      minimize_(LoadQString(IDS_KEYDLG_PAL_MINIMIZE)), merge_(LoadQString(IDS_KEYDLG_PAL_MERGE)),
+      symbols_(LoadQString(IDS_KEYDLG_PAL_SYMBOLS)),
+      buttons_(QDialogButtonBox::Ok | QDialogButtonBox::Cancel) {
+    setWindowTitle(CommandTitle(kCmdLoadPalette));
     const unsigned texts[3] = {IDS_KEYDLG_PAL_FILE, IDS_KEYDLG_PAL_RANGE, IDS_KEYDLG_PAL_DEFAULT};
     for (int i = 0; i < 3; ++i) {
-        sources_[i].setText(S(texts[i]));
+        sources_[i].setText(LoadQString(texts[i]));
         group_.addButton(&sources_[i], i + 1);
         layout_.addWidget(&sources_[i]);
         if (i == 1) layout_.addWidget(&range_);
@@ -393,12 +375,12 @@ bool AskLoadPalette(HWND owner, OpenPalChoice* choice) {
 
 StitchStyleDialog::StitchStyleDialog(QWidget* parent, const StitchStyleQuestion& q)
     : QDialog(parent), layout_(this), buttons_(QDialogButtonBox::Ok | QDialogButtonBox::Cancel) {
-    setWindowTitle(TitleOf(kCmdStitchStyle));
+    setWindowTitle(CommandTitle(kCmdStitchStyle));
     for (int style = 0; style <= kMaxStitchStyleWord; ++style) {
         if (!IsStitchStyleOK(q.type, style)) continue;
         std::string word;
         StitchStyleWordToStr(style, word, true);
-        auto* item = new QListWidgetItem(Q(word), &list_);
+        auto* item = new QListWidgetItem(ToQString(word), &list_);
         item->setData(Qt::UserRole, style);
         if (style == q.style) list_.setCurrentItem(item);
     }
@@ -447,10 +429,12 @@ bool AskRange(HWND owner, unsigned command, int* brand, int* type) {
 
 KeyInfoDialog::KeyInfoDialog(QWidget* parent, const KeyInfo& info)
     : QDialog(parent), layout_(this), buttons_(QDialogButtonBox::Close) {
-    setWindowTitle(TitleOf(kCmdKeyInfo));
+    setWindowTitle(CommandTitle(kCmdKeyInfo));
     table_.setColumnCount(ColumnCount);
-    table_.setHeaderLabels({S(IDS_COL_NUMBER), S(IDS_COL_CATNO), S(IDS_COL_BRAND), S(IDS_COL_TYPE),
-                            S(IDS_COL_STITCHES), S(IDS_KEYDLG_FRENCH_KNOTS), S(IDS_COL_SKEINS)});
+    table_.setHeaderLabels({LoadQString(IDS_COL_NUMBER), LoadQString(IDS_COL_CATNO),
+                            LoadQString(IDS_COL_BRAND), LoadQString(IDS_COL_TYPE),
+                            LoadQString(IDS_COL_STITCHES), LoadQString(IDS_KEYDLG_FRENCH_KNOTS),
+                            LoadQString(IDS_COL_SKEINS)});
     table_.setRootIsDecorated(false);
     table_.setUniformRowHeights(true);
     table_.setIconSize(QSize(kSwatch, kSwatch));
@@ -458,9 +442,9 @@ KeyInfoDialog::KeyInfoDialog(QWidget* parent, const KeyInfo& info)
     QList<QTreeWidgetItem*> rows;
     for (const KeyInfoRow& r : info.rows) {
         auto* row = new QTreeWidgetItem(
-            QStringList{QString::number(r.entry), Q(r.catNo.empty() ? ColorHex(r.colour) : r.catNo),
-                        Q(r.brand), Q(r.type), QString::number(r.stitches),
-                        r.frenchKnots ? QString::number(r.frenchKnots) : QString(), Q(r.skeins)});
+            QStringList{QString::number(r.entry), ToQString(r.catNo.empty() ? ColorHex(r.colour) : r.catNo),
+                        ToQString(r.brand), ToQString(r.type), QString::number(r.stitches),
+                        r.frenchKnots ? QString::number(r.frenchKnots) : QString(), ToQString(r.skeins)});
         row->setIcon(ColNumber, QIcon(ColourSwatch(r.colour, kSwatch)));
         for (int c : {ColNumber, ColStitches, ColKnots, ColSkeins})
             row->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
@@ -468,11 +452,12 @@ KeyInfoDialog::KeyInfoDialog(QWidget* parent, const KeyInfo& info)
     }
     table_.addTopLevelItems(rows);
     summary_.setText(
-        Q(FormatNumbered(IDS_KEYINFO_USED, {Arg(unsigned(info.used)), Arg(unsigned(info.rows.size()))})) +
-        QLatin1Char('\n') + Q(FormatNumbered(IDS_KEYINFO_TOTAL, {Arg(std::to_string(info.total))})) +
+        ToQString(
+            FormatNumbered(IDS_KEYINFO_USED, {Arg(unsigned(info.used)), Arg(unsigned(info.rows.size()))})) +
+        QLatin1Char('\n') + ToQString(FormatNumbered(IDS_KEYINFO_TOTAL, {Arg(std::to_string(info.total))})) +
         QLatin1Char('\n') +
-        Q(FormatNumbered(IDS_KEYINFO_COUNT,
-                         {Arg(QString::number(info.countPerInch, 'f', 1).toStdString())})));
+        ToQString(FormatNumbered(IDS_KEYINFO_COUNT,
+                                 {Arg(QString::number(info.countPerInch, 'f', 1).toStdString())})));
     layout_.addWidget(&table_, 1);
     layout_.addWidget(&summary_);
     layout_.addWidget(&buttons_);

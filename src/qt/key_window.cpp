@@ -21,6 +21,7 @@
 #include "platform/messages.h"
 #include "platform/string_ids.h"
 #include "qt/main_window.h"
+#include "qt/qt_text.h"
 #include "threads/key.h"
 #include "threads/quantity.h"
 #include "threads/thread_types.h"
@@ -37,10 +38,6 @@ constexpr unsigned kContextCommands[] = {
     kCmdOrderKey,     kCmdTidyKey,     kSeparator,       kCmdKeyInfo,
 };
 
-QString Q(const std::string& s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-
 QIcon Swatch(COLORREF c) {
     QPixmap pm(kSwatch, kSwatch);
     pm.fill(QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
@@ -52,16 +49,16 @@ QString BrandText(int brand) {
     if (!brand) return {};
     std::string word;
     twThreadBrandWordToStr(brand, word);
-    return word.empty() ? QString::number(brand) : Q(word);
+    return word.empty() ? QString::number(brand) : ToQString(word);
 }
 
 } // namespace
 
 KeyWindow::KeyWindow(QWidget* parent) : QTreeWidget(parent) {
     setColumnCount(ColumnCount);
-    setHeaderLabels({Q(twLoadStringNum(IDS_COL_NUMBER)), Q(twLoadStringNum(IDS_COL_CATNO)),
-                     Q(twLoadStringNum(IDS_COL_BRAND)), Q(twLoadStringNum(IDS_COL_STITCHES)),
-                     Q(twLoadStringNum(IDS_COL_SKEINS))});
+    setHeaderLabels({ToQString(twLoadStringNum(IDS_COL_NUMBER)), ToQString(twLoadStringNum(IDS_COL_CATNO)),
+                     ToQString(twLoadStringNum(IDS_COL_BRAND)), ToQString(twLoadStringNum(IDS_COL_STITCHES)),
+                     ToQString(twLoadStringNum(IDS_COL_SKEINS))});
     setRootIsDecorated(false);
     setUniformRowHeights(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -99,8 +96,8 @@ void KeyWindow::Rebuild() {
                 const unsigned stitches = count && at < count.count() ? count[at] : 0u;
                 const double skeins = RoundSkeinQtyTenths(GetKeyEntrySkeinQty(h, e, stitches));
                 auto row = std::make_unique<QTreeWidgetItem>(QStringList{
-                    QString::number(i), Q(CatNoToString(e.Thread.CatNo)), BrandText(e.Thread.cBrand),
-                    QString::number(stitches), Q(SkeinQtyText(stitches, skeins, false))});
+                    QString::number(i), ToQString(CatNoToString(e.Thread.CatNo)), BrandText(e.Thread.cBrand),
+                    QString::number(stitches), ToQString(SkeinQtyText(stitches, skeins, false))});
                 row->setIcon(ColNumber, Swatch(e.crColor));
                 row->setData(ColNumber, kEntryRole, i);
                 row->setTextAlignment(ColStitches, Qt::AlignRight | Qt::AlignVCenter);
@@ -154,7 +151,7 @@ std::unique_ptr<QMenu> KeyWindow::MakeContextMenu() {
         if (!IsCommandOffered(command, ReadMenuOptions())) continue;
         std::string text;
         twGetMenuItemText(command, text);
-        QAction* a = menu->addAction(Q(text.substr(0, text.find('\t'))));
+        QAction* a = menu->addAction(ToQString(text.substr(0, text.find('\t'))));
         a->setData(command);
         a->setEnabled(main && main->IsCommandEnabled(command));
         connect(a, &QAction::triggered, this, [this, command] { Command(command); });

@@ -33,6 +33,7 @@
 #include "qt/dialogs.h"
 #include "qt/file_commands.h"
 #include "qt/instances.h"
+#include "qt/qt_text.h"
 #include "qt/tool_box.h"
 #include "qt/view_commands.h"
 #include "threads/key.h"
@@ -62,10 +63,6 @@ const CommandGroup* GroupOf(unsigned canonical) {
          {&PhotoCommandGroup(), &KeyCommandGroup(), &ToolCommandGroup(), &ViewCommandGroup()})
         if (g->handles && g->handles(canonical)) return g;
     return nullptr;
-}
-
-QString Q(const std::string& s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
 
 // The Ctrl accelerator of a command, as a real shortcut (the others are typed characters that
@@ -196,7 +193,7 @@ MainWindow::MainWindow() {
     chart_ = std::make_unique<ChartArea>();
     setCentralWidget(chart_.get());
 
-    keyDock_ = std::make_unique<QDockWidget>(Q(twLoadStringNum(IDS_KEY_TITLE)), this);
+    keyDock_ = std::make_unique<QDockWidget>(ToQString(twLoadStringNum(IDS_KEY_TITLE)), this);
     keyDock_->setObjectName(QStringLiteral("twKey"));
     key_ = std::make_unique<KeyWindow>();
     keyDock_->setWidget(key_.get());
@@ -341,7 +338,7 @@ void MainWindow::RebuildMenus() {
     tops_.clear();
     menus_.clear();
     for (const MenuItem& top : bar) {
-        auto menu = std::make_unique<QMenu>(Q(top.text), this);
+        auto menu = std::make_unique<QMenu>(ToQString(top.text), this);
         AddMenuItems(menu.get(), top.children);
         menuBar()->addMenu(menu.get());
         tops_.push_back(menu.get());
@@ -349,7 +346,7 @@ void MainWindow::RebuildMenus() {
     }
     const UndoMenuTexts undo = UpdateUndoMenu(twUndo, twGetMenuItemText);
     for (const UndoMenuItem& item : {undo.undo, undo.redo})
-        if (QAction* a = action(item.id)) a->setText(Q(BeforeTab(item.text)));
+        if (QAction* a = action(item.id)) a->setText(ToQString(BeforeTab(item.text)));
 }
 
 void MainWindow::AddMenuItems(QMenu* menu, const std::vector<MenuItem>& items) {
@@ -359,7 +356,7 @@ void MainWindow::AddMenuItems(QMenu* menu, const std::vector<MenuItem>& items) {
             menu->addSeparator();
             break;
         case MenuEntryKind::Submenu: {
-            auto sub = std::make_unique<QMenu>(Q(item.text), this);
+            auto sub = std::make_unique<QMenu>(ToQString(item.text), this);
             AddMenuItems(sub.get(), item.children);
             const QList<QAction*> children = sub->actions();
             sub->setEnabled(std::any_of(children.begin(), children.end(), [](const QAction* a) {
@@ -373,7 +370,7 @@ void MainWindow::AddMenuItems(QMenu* menu, const std::vector<MenuItem>& items) {
             const unsigned command = item.command;
             const QKeySequence shortcut = CtrlShortcut(command);
             // Qt shows a real shortcut itself; typed-character accelerators keep their tab text.
-            QAction* a = menu->addAction(Q(shortcut.isEmpty() ? item.text : BeforeTab(item.text)));
+            QAction* a = menu->addAction(ToQString(shortcut.isEmpty() ? item.text : BeforeTab(item.text)));
             if (!shortcut.isEmpty()) a->setShortcut(shortcut);
             a->setEnabled(IsCommandEnabled(command));
             if (ViewCommandGroup().handles(twCanonicalCommand(command))) {
@@ -407,8 +404,8 @@ QMenu* MainWindow::topMenu(std::size_t index) const {
 
 void MainWindow::UpdateCaption() {
     const bool chart = GetSelectedChart() != nullptr;
-    setWindowTitle(Q(twCaptionText(chart ? szChartPath : std::string(), isMinimized(),
-                                   IsExtraVersion(kSeparateInstances))));
+    setWindowTitle(ToQString(twCaptionText(chart ? szChartPath : std::string(), isMinimized(),
+                                           IsExtraVersion(kSeparateInstances))));
     SetInstanceChartPath(chart && !IsUntitledFileName(szChartPath) ? szChartPath : std::string());
 }
 

@@ -14,6 +14,7 @@
 #include "convert/import.h"
 #include "platform/messages.h"
 #include "platform/string_ids_photo.h"
+#include "qt/qt_text.h"
 #include "qt/qt_ui_host.h"
 #include "threads/palette.h"
 #include "threads/quantity.h"
@@ -28,31 +29,9 @@ constexpr double kCountPerInchMin = 0.5;
 constexpr double kCountPerInchMax = 254.0;
 constexpr int kPages = 5;
 
-QString Q(const std::string& s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-
-QString Text(unsigned id) {
-    return Q(twLoadStringNum(id));
-}
-
-// A command's menu text as a title: no shortcut, no trailing dots.
-QString TitleOf(unsigned command) {
-    std::string text;
-    if (!twGetMenuItemText(command, text)) return QString::fromLatin1(kProgramName);
-    text = text.substr(0, text.find('\t'));
-    while (!text.empty() && text.back() == '.') text.pop_back();
-    return Q(text);
-}
-
-QWidget* DialogParent(HWND owner) {
-    if (QWidget* w = WidgetFromHwnd(owner)) return w;
-    return QApplication::activeWindow();
-}
-
 void Fill(QComboBox* box, const std::vector<ListEntry>& list) {
     box->clear();
-    for (const ListEntry& e : list) box->addItem(Text(e.textId), e.value);
+    for (const ListEntry& e : list) box->addItem(LoadQString(e.textId), e.value);
 }
 
 void Select(QComboBox* box, int value) {
@@ -88,7 +67,7 @@ QString MaterialText(const PhotoWizardValues& v) {
     if (IsMaterialBrandShown(v.materialBrand)) text = PaletteCodeWord(v.materialBrand, true) + " ";
     text += PaletteCodeWord(v.materialType, false);
     if (!v.materialCatNo.empty()) text += ", " + v.materialCatNo;
-    return Q(text);
+    return ToQString(text);
 }
 
 } // namespace
@@ -99,7 +78,7 @@ PhotoSettingsControls::PhotoSettingsControls(bool redo) : redo_(redo) {
     const unsigned questions[kPages] = {IDS_PHOTO_PAGE_TYPE, IDS_PHOTO_PAGE_THREAD, IDS_PHOTO_PAGE_SIZE,
                                         IDS_PHOTO_PAGE_BACKGROUND, IDS_PHOTO_PAGE_COLOURS};
     for (int p = 0; p < kPages; ++p) {
-        questions_[p].setText(Text(questions[p]));
+        questions_[p].setText(LoadQString(questions[p]));
         questions_[p].setWordWrap(true);
         // The redo dialog asks no questions: it shows the settings.
         questions_[p].setVisible(!redo);
@@ -120,7 +99,7 @@ PhotoSettingsControls::PhotoSettingsControls(bool redo) : redo_(redo) {
         {&fleshLabel_, IDS_PHOTO_LABEL_FLESH},
         {&fleshDetailLabel_, IDS_PHOTO_LABEL_FLESH_DETAIL},
     };
-    for (const auto& [label, id] : labels) label->setText(Text(id));
+    for (const auto& [label, id] : labels) label->setText(LoadQString(id));
 
     // Type.
     pages_[kWizPageType].setLayout(&typeLayout_);
@@ -131,7 +110,7 @@ PhotoSettingsControls::PhotoSettingsControls(bool redo) : redo_(redo) {
     } else {
         const std::vector<int> styles = GetPhotoTypeStyles();
         for (std::size_t i = 0; i < styles.size() && i < 3; ++i) {
-            types_[i].setText(Text(StyleText(styles[i])));
+            types_[i].setText(LoadQString(StyleText(styles[i])));
             typeGroup_.addButton(&types_[i], styles[i]);
             typeLayout_.addWidget(&types_[i]);
         }
@@ -141,7 +120,7 @@ PhotoSettingsControls::PhotoSettingsControls(bool redo) : redo_(redo) {
     // Threads.
     pages_[kWizPageThread].setLayout(&threadLayout_);
     threadLayout_.addRow(&questions_[kWizPageThread]);
-    for (int code : GetPhotoThreadBrands()) brand_.addItem(Q(PaletteCodeWord(code, true)), code);
+    for (int code : GetPhotoThreadBrands()) brand_.addItem(ToQString(PaletteCodeWord(code, true)), code);
     threadLayout_.addRow(&brandLabel_, &brand_);
     threadLayout_.addRow(&typeLabel_, &type_);
 
@@ -158,7 +137,7 @@ PhotoSettingsControls::PhotoSettingsControls(bool redo) : redo_(redo) {
         box->setDecimals(1);
         box->setSingleStep(1.0);
     }
-    countWords_.setText(Text(IDS_PHOTO_COUNT_ACROSS_DOWN));
+    countWords_.setText(LoadQString(IDS_PHOTO_COUNT_ACROSS_DOWN));
     countRow_.setLayout(&countLayout_);
     countLayout_.setContentsMargins(0, 0, 0, 0);
     countLayout_.addWidget(&countH_);
@@ -225,11 +204,11 @@ void PhotoSettingsControls::Load(const PhotoWizardValues& v, const PhotoPicture&
             QSignalBlocker(flesh_),  QSignalBlocker(fleshDetail_)};
         if (QAbstractButton* b = typeGroup_.button(PhotoTypeOfStyle(v.style))) b->setChecked(true);
         if (brand_.findData(v.brand) < 0 && v.brand != 0)
-            brand_.addItem(Q(PaletteCodeWord(v.brand, true)), v.brand);
+            brand_.addItem(ToQString(PaletteCodeWord(v.brand, true)), v.brand);
         Select(&brand_, v.brand);
         FillTypes(v.brand, v.type);
         if (type_.findData(v.type) < 0 && v.type != 0) {
-            type_.addItem(Q(PaletteCodeWord(v.type, false)), v.type);
+            type_.addItem(ToQString(PaletteCodeWord(v.type, false)), v.type);
             Select(&type_, v.type);
         }
         if (redo_) FillStyles(Chosen(type_, v.type), v.style);
@@ -290,7 +269,8 @@ void PhotoSettingsControls::FillTypes(int brand, int type) {
     {
         const QSignalBlocker block(type_);
         type_.clear();
-        for (int code : GetPhotoThreadTypes(brand)) type_.addItem(Q(PaletteCodeWord(code, false)), code);
+        for (int code : GetPhotoThreadTypes(brand))
+            type_.addItem(ToQString(PaletteCodeWord(code, false)), code);
         Select(&type_, KeepPhotoThreadType(brand, type));
     }
     if (redo_) FillStyles(Chosen(type_, type), Chosen(style_, loaded_.style));
@@ -302,7 +282,7 @@ void PhotoSettingsControls::FillStyles(int type, int style) {
     std::vector<int> styles = GetRedoStitchStyles(type);
     // A type that allows none of the three keeps the style it was converted with.
     if (styles.empty()) styles.push_back(PhotoTypeOfStyle(style));
-    for (int s : styles) style_.addItem(Text(StyleText(s)), s);
+    for (int s : styles) style_.addItem(LoadQString(StyleText(s)), s);
     const int at = style_.findData(PhotoTypeOfStyle(style));
     style_.setCurrentIndex(at >= 0 ? at : 0);
 }
@@ -314,7 +294,7 @@ void PhotoSettingsControls::SizeChanged() {
     PhotoWizardValues v = loaded_;
     Take(kWizPageSize, &v);
     const PhotoSize s = PhotoWizardSizePreview(v, picture_);
-    preview_.setText(Q(FormatNumbered(IDS_PHOTO_SIZE_PREVIEW, {Arg(s.width), Arg(s.height)})));
+    preview_.setText(ToQString(FormatNumbered(IDS_PHOTO_SIZE_PREVIEW, {Arg(s.width), Arg(s.height)})));
 }
 
 void PhotoSettingsControls::ColourChanged() {
@@ -331,10 +311,10 @@ void PhotoSettingsControls::FleshChanged() {
 
 PhotoWizardDialog::PhotoWizardDialog(QWidget* parent, PhotoWizard* wizard)
     : QDialog(parent), wizard_(wizard), layout_(this), controls_(false), buttons_(QDialogButtonBox::Cancel) {
-    setWindowTitle(TitleOf(kIdmPhotoConvert));
+    setWindowTitle(CommandTitle(kIdmPhotoConvert));
     for (int p = 0; p < kPages; ++p) stack_.addWidget(controls_.page(p));
     layout_.addWidget(&stack_);
-    back_.setText(Text(IDS_PHOTO_BACK));
+    back_.setText(LoadQString(IDS_PHOTO_BACK));
     buttons_.addButton(&back_, QDialogButtonBox::ActionRole);
     buttons_.addButton(&next_, QDialogButtonBox::ActionRole);
     next_.setDefault(true);
@@ -364,7 +344,7 @@ void PhotoWizardDialog::ShowPage() {
     controls_.Load(wizard_->values, wizard_->picture, wizard_->extra > 0);
     stack_.setCurrentIndex(p);
     back_.setEnabled(!PhotoWizardIsFirstPage(*wizard_));
-    next_.setText(Text(PhotoWizardIsLastPage(*wizard_) ? IDS_PHOTO_FINISH : IDS_PHOTO_NEXT));
+    next_.setText(LoadQString(PhotoWizardIsLastPage(*wizard_) ? IDS_PHOTO_FINISH : IDS_PHOTO_NEXT));
 }
 
 void PhotoWizardDialog::Next() {
@@ -393,8 +373,8 @@ bool RunPhotoWizardDialog(HWND owner, PhotoWizard* wizard) {
 PhotoRedoDialog::PhotoRedoDialog(QWidget* parent, const PCI& pci, const PhotoPicture& picture)
     : QDialog(parent), pci_(pci), picture_(picture), layout_(this), controls_(true),
       buttons_(QDialogButtonBox::Ok | QDialogButtonBox::Cancel) {
-    setWindowTitle(TitleOf(kIdmPhotoRedo));
-    intro_.setText(Text(IDS_PHOTO_REDO_INTRO));
+    setWindowTitle(CommandTitle(kIdmPhotoRedo));
+    intro_.setText(LoadQString(IDS_PHOTO_REDO_INTRO));
     intro_.setWordWrap(true);
     layout_.addWidget(&intro_);
     for (int p : {kWizPageType, kWizPageSize, kWizPageThread, kWizPageBackground, kWizPageColours})
@@ -438,13 +418,13 @@ bool RunPhotoRedoDialog(HWND owner, PCI* pci, const PhotoPicture& picture) {
 
 ImportSourceDialog::ImportSourceDialog(QWidget* parent, bool clipboardReady, bool scannerReady)
     : QDialog(parent), layout_(this), buttons_(QDialogButtonBox::Ok | QDialogButtonBox::Cancel) {
-    setWindowTitle(TitleOf(kIdmPhotoImport));
-    question_.setText(Text(IDS_PHOTO_SOURCE_QUESTION));
+    setWindowTitle(CommandTitle(kIdmPhotoImport));
+    question_.setText(LoadQString(IDS_PHOTO_SOURCE_QUESTION));
     layout_.addWidget(&question_);
     const unsigned texts[3] = {IDS_PHOTO_SOURCE_FILE, IDS_PHOTO_SOURCE_CLIPBOARD, IDS_PHOTO_SOURCE_SCANNER};
     const int sources[3] = {kImportFromFile, kImportFromClipboard, kImportFromScanner};
     for (int i = 0; i < 3; ++i) {
-        sources_[i].setText(Text(texts[i]));
+        sources_[i].setText(LoadQString(texts[i]));
         group_.addButton(&sources_[i], sources[i]);
         layout_.addWidget(&sources_[i]);
     }
@@ -474,10 +454,10 @@ int ChooseImportSourceDialog(HWND owner, bool clipboardReady, bool scannerReady)
 
 ImportTrueSizeDialog::ImportTrueSizeDialog(QWidget* parent, const TWCHEADER* h, int n)
     : QDialog(parent), layout_(this), buttons_(QDialogButtonBox::Ok | QDialogButtonBox::Cancel) {
-    setWindowTitle(Text(IDS_PHOTO_PLACE_TRUE_SIZE));
+    setWindowTitle(LoadQString(IDS_PHOTO_PLACE_TRUE_SIZE));
     double widthMm = 0, heightMm = 0;
     GetImportScanSize(h, n, &widthMm, &heightMm);
-    intro_.setText(Q(FormatNumbered(IDS_PHOTO_TRUE_SIZE_INTRO, {Arg(widthMm), Arg(heightMm)})));
+    intro_.setText(ToQString(FormatNumbered(IDS_PHOTO_TRUE_SIZE_INTRO, {Arg(widthMm), Arg(heightMm)})));
     intro_.setWordWrap(true);
     layout_.addWidget(&intro_);
     for (QSpinBox* box : {&left_, &top_}) box->setRange(-kPlaceBoxMax, kPlaceBoxMax);
@@ -488,10 +468,10 @@ ImportTrueSizeDialog::ImportTrueSizeDialog(QWidget* parent, const TWCHEADER* h, 
     top_.setValue(r.top / 2);
     width_.setValue((r.right - r.left) / 2);
     height_.setValue((r.bottom - r.top) / 2);
-    form_.addRow(Text(IDS_PHOTO_LABEL_LEFT), &left_);
-    form_.addRow(Text(IDS_PHOTO_LABEL_TOP), &top_);
-    form_.addRow(Text(IDS_PHOTO_LABEL_WIDTH), &width_);
-    form_.addRow(Text(IDS_PHOTO_LABEL_HEIGHT), &height_);
+    form_.addRow(LoadQString(IDS_PHOTO_LABEL_LEFT), &left_);
+    form_.addRow(LoadQString(IDS_PHOTO_LABEL_TOP), &top_);
+    form_.addRow(LoadQString(IDS_PHOTO_LABEL_WIDTH), &width_);
+    form_.addRow(LoadQString(IDS_PHOTO_LABEL_HEIGHT), &height_);
     layout_.addLayout(&form_);
     layout_.addWidget(&buttons_);
     connect(&buttons_, &QDialogButtonBox::accepted, this, &ImportTrueSizeDialog::accept);
@@ -510,13 +490,13 @@ BORD ImportTrueSizeDialog::position() const {
 ImportPlaceDialog::ImportPlaceDialog(QWidget* parent, TWCHEADER* h, int n, int currentMode)
     : QDialog(parent), h_(h), n_(n), layout_(this),
       buttons_(QDialogButtonBox::Ok | QDialogButtonBox::Cancel) {
-    setWindowTitle(TitleOf(kIdmPhotoImport));
-    question_.setText(Text(IDS_PHOTO_PLACE_QUESTION));
+    setWindowTitle(CommandTitle(kIdmPhotoImport));
+    question_.setText(LoadQString(IDS_PHOTO_PLACE_QUESTION));
     layout_.addWidget(&question_);
     const unsigned texts[3] = {IDS_PHOTO_PLACE_FIT, IDS_PHOTO_PLACE_STRETCH, IDS_PHOTO_PLACE_TRUE_SIZE};
     const int modes[3] = {kImportFit, kImportStretch, kImportTrueSize};
     for (int i = 0; i < 3; ++i) {
-        modes_[i].setText(Text(texts[i]));
+        modes_[i].setText(LoadQString(texts[i]));
         group_.addButton(&modes_[i], modes[i]);
         layout_.addWidget(&modes_[i]);
     }
@@ -564,15 +544,15 @@ constexpr unsigned kInfoRows[] = {IDS_PHOTO_INFO_FILE,    IDS_PHOTO_INFO_SOURCE,
 PictureInfoDialog::PictureInfoDialog(QWidget* parent, const TWCHEADER* h)
     : QDialog(parent), h_(h), layout_(this), buttons_(QDialogButtonBox::Close) {
     static_assert(std::size(kInfoRows) == kRows);
-    setWindowTitle(TitleOf(kIdmPhotoInfo));
+    setWindowTitle(CommandTitle(kIdmPhotoInfo));
     const int count = GetImportCount(h);
-    pictureLabel_.setText(Text(IDS_PHOTO_INFO_PICTURE));
+    pictureLabel_.setText(LoadQString(IDS_PHOTO_INFO_PICTURE));
     for (int i = 1; i <= count; ++i) picture_.addItem(QString::number(i), i);
     form_.addRow(&pictureLabel_, &picture_);
     pictureLabel_.setVisible(count > 1);
     picture_.setVisible(count > 1);
     for (int r = 0; r < kRows; ++r) {
-        labels_[r].setText(Text(kInfoRows[r]));
+        labels_[r].setText(LoadQString(kInfoRows[r]));
         values_[r].setTextInteractionFlags(Qt::TextSelectableByMouse);
         values_[r].setTextFormat(Qt::PlainText);
         form_.addRow(&labels_[r], &values_[r]);
@@ -593,7 +573,7 @@ void PictureInfoDialog::ShowPicture(int n) {
         const PictureInfoRow* row = nullptr;
         for (const PictureInfoRow& x : rows)
             if (x.label == kInfoRows[r]) row = &x;
-        values_[r].setText(row ? Q(row->text) : QString());
+        values_[r].setText(row ? ToQString(row->text) : QString());
         labels_[r].setVisible(row != nullptr);
         values_[r].setVisible(row != nullptr);
     }
@@ -618,10 +598,10 @@ RedoReminder::RedoReminder(QWidget* mainWindow, std::function<void()> redo)
     : QDialog(nullptr, Qt::Tool), onRedo_(std::move(redo)), layout_(this), buttons_(QDialogButtonBox::Close) {
     setWindowTitle(QString::fromLatin1(kProgramName));
     setModal(false);
-    text_.setText(Text(IDS_PHOTO_REMINDER_TEXT));
+    text_.setText(LoadQString(IDS_PHOTO_REMINDER_TEXT));
     text_.setWordWrap(true);
-    never_.setText(Text(IDS_PHOTO_REMINDER_NEVER));
-    redo_.setText(Text(IDS_PHOTO_REMINDER_REDO));
+    never_.setText(LoadQString(IDS_PHOTO_REMINDER_NEVER));
+    redo_.setText(LoadQString(IDS_PHOTO_REMINDER_REDO));
     layout_.addWidget(&text_);
     layout_.addWidget(&never_);
     row_.addWidget(&redo_);

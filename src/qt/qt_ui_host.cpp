@@ -1,4 +1,5 @@
 #include "qt/qt_ui_host.h"
+#include "qt/qt_text.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -71,10 +72,6 @@ std::string CutUtf8(std::string s, std::size_t maxLen) {
     return s;
 }
 
-QString Q(const std::string& s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-
 } // namespace
 
 QWidget* WidgetFromHwnd(HWND owner) {
@@ -108,7 +105,8 @@ int MessageBoxAnswer(QMessageBox::StandardButton clicked, unsigned flags) {
 
 QString FileDialogFilters(const std::string& filters) {
     QStringList list;
-    for (const QString& f : Q(filters).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) list << f.trimmed();
+    for (const QString& f : ToQString(filters).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        list << f.trimmed();
     return list.join(QStringLiteral(";;"));
 }
 
@@ -131,10 +129,10 @@ QWidget* QtUiHost::Parent(HWND owner) const {
 
 int QtUiHost::MessageBox(HWND owner, const std::string& text, const std::string& caption, unsigned flags) {
     QMessageBox box(Parent(owner));
-    box.setWindowTitle(Q(caption.empty() ? std::string(kProgramName) : caption));
+    box.setWindowTitle(ToQString(caption.empty() ? std::string(kProgramName) : caption));
     // Paths and notices are shown as they are, never read as markup.
     box.setTextFormat(Qt::PlainText);
-    box.setText(Q(text));
+    box.setText(ToQString(text));
     ConfigureMessageBox(&box, flags);
     box.exec();
     return MessageBoxAnswer(box.standardButton(box.clickedButton()), flags);
@@ -149,9 +147,9 @@ bool QtUiHost::AskText(HWND owner, const std::string& prompt, const std::string&
     QInputDialog dlg(Parent(owner));
     dlg.setWindowTitle(QString::fromLatin1(kProgramName));
     dlg.setInputMode(QInputDialog::TextInput);
-    dlg.setLabelText(Q(prompt));
+    dlg.setLabelText(ToQString(prompt));
     dlg.setTextEchoMode(secret ? QLineEdit::Password : QLineEdit::Normal);
-    dlg.setTextValue(Q(CutUtf8(initial, maxLen)));
+    dlg.setTextValue(ToQString(CutUtf8(initial, maxLen)));
     if (QLineEdit* edit = dlg.findChild<QLineEdit*>())
         edit->setMaxLength(static_cast<int>(std::min<std::size_t>(maxLen, INT_MAX)));
     if (dlg.exec() != QDialog::Accepted) return false;
@@ -161,7 +159,7 @@ bool QtUiHost::AskText(HWND owner, const std::string& prompt, const std::string&
 
 bool QtUiHost::ChooseFile(HWND owner, bool save, const std::string& title, const std::string& filters,
                           const std::string& initial, std::string& chosen) {
-    QFileDialog dlg(Parent(owner), Q(title));
+    QFileDialog dlg(Parent(owner), ToQString(title));
     dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dlg.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     const QString nameFilters = FileDialogFilters(filters);
@@ -196,10 +194,10 @@ void QtUiHost::SetWaitCursor(bool on) {
 void QtUiHost::ProgressBegin(const std::string& title) {
     progressTitle_ = title;
     if (progressDepth_++ > 0) {
-        if (progress_) progress_->setLabelText(Q(title));
+        if (progress_) progress_->setLabelText(ToQString(title));
         return;
     }
-    progress_ = std::make_unique<QProgressDialog>(Q(title), QString(), 0, 100, Parent(nullptr));
+    progress_ = std::make_unique<QProgressDialog>(ToQString(title), QString(), 0, 100, Parent(nullptr));
     progress_->setWindowTitle(QString::fromLatin1(kProgramName));
     // Events are pumped at every report: the rest of the program must not take commands meanwhile.
     progress_->setWindowModality(Qt::ApplicationModal);
@@ -217,7 +215,7 @@ bool QtUiHost::ProgressReport(int percent, const std::string& text) {
     }
     // The text of the work stays; what a report names (the chart, a step) is a second line.
     if (!text.empty())
-        progress_->setLabelText(Q(progressTitle_.empty() ? text : progressTitle_ + "\n" + text));
+        progress_->setLabelText(ToQString(progressTitle_.empty() ? text : progressTitle_ + "\n" + text));
     progress_->setValue(std::clamp(percent, 0, 100));
     QCoreApplication::processEvents();
     return !progress_->wasCanceled();

@@ -1,4 +1,5 @@
 #include "qt/thread_picker.h"
+#include "qt/qt_text.h"
 
 #include <QColor>
 #include <QColorDialog>
@@ -19,18 +20,6 @@ namespace {
 
 constexpr int kSwatchSide = 16;
 constexpr int kBigSwatch = 32;
-
-QString Q(const std::string& s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-
-QString TitleOf(unsigned command) {
-    std::string text;
-    if (!twGetMenuItemText(command, text)) return QString::fromLatin1(kProgramName);
-    text = text.substr(0, text.find('\t'));
-    while (!text.empty() && text.back() == '.') text.pop_back();
-    return Q(text);
-}
 
 QColor ToQColor(COLORREF c) {
     return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
@@ -54,8 +43,10 @@ QPixmap ColourSwatch(COLORREF colour, int side) {
 
 ThreadPicker::ThreadPicker(QWidget* parent, int flags, bool threads)
     : QWidget(parent), flags_(flags), threads_(threads), layout_(this),
-      brandLabel_(Q(twLoadStringNum(IDS_COL_BRAND))), typeLabel_(Q(twLoadStringNum(IDS_COL_TYPE))),
-      numberLabel_(Q(twLoadStringNum(IDS_COL_CATNO))), colour_(Q(twLoadStringNum(IDS_KEYDLG_COLOUR))) {
+      brandLabel_(ToQString(twLoadStringNum(IDS_COL_BRAND))),
+      typeLabel_(ToQString(twLoadStringNum(IDS_COL_TYPE))),
+      numberLabel_(ToQString(twLoadStringNum(IDS_COL_CATNO))),
+      colour_(ToQString(twLoadStringNum(IDS_KEYDLG_COLOUR))) {
     layout_.setContentsMargins(0, 0, 0, 0);
     codes_.addWidget(&brandLabel_);
     codes_.addWidget(&brand_, 1);
@@ -111,7 +102,8 @@ int ThreadPicker::type() const {
 void ThreadPicker::FillBrands(int current) {
     filling_ = true;
     brand_.clear();
-    for (int code : PickerBrandCodes(flags_, current)) brand_.addItem(Q(BrandWordOrNumber(code)), code);
+    for (int code : PickerBrandCodes(flags_, current))
+        brand_.addItem(ToQString(BrandWordOrNumber(code)), code);
     const int at = brand_.findData(current);
     // As SetThreadBrandComboID: the first brand when the code is not offered.
     brand_.setCurrentIndex(at >= 0 ? at : 0);
@@ -121,7 +113,8 @@ void ThreadPicker::FillBrands(int current) {
 void ThreadPicker::FillTypes(int current) {
     filling_ = true;
     type_.clear();
-    for (int code : PickerTypeCodes(flags_, brand(), current)) type_.addItem(Q(TypeWordOrNumber(code)), code);
+    for (int code : PickerTypeCodes(flags_, brand(), current))
+        type_.addItem(ToQString(TypeWordOrNumber(code)), code);
     const int at = type_.findData(current);
     type_.setCurrentIndex(at >= 0 ? at : 0);
     filling_ = false;
@@ -134,9 +127,9 @@ void ThreadPicker::FillThreads() {
     if (threads_) {
         range_ = RangeThreads(brand(), type());
         for (const PickedThread& t : range_)
-            list_.addItem(
-                new QListWidgetItem(QIcon(ColourSwatch(t.colour, kSwatchSide)), Q(CatNoToString(t.catNo))));
-        status_.setText(range_.empty() ? Q(twLoadStringNum(IDS_KEYDLG_NO_RANGE)) : QString());
+            list_.addItem(new QListWidgetItem(QIcon(ColourSwatch(t.colour, kSwatchSide)),
+                                              ToQString(CatNoToString(t.catNo))));
+        status_.setText(range_.empty() ? ToQString(twLoadStringNum(IDS_KEYDLG_NO_RANGE)) : QString());
     }
     filling_ = false;
     // The brand and type are part of the choice; a thread of another range is not.
@@ -165,8 +158,8 @@ void ThreadPicker::SetThread(const PickedThread& t) {
         Choose(thread_, true);
     } else if (!hasThread_) {
         // A number the range does not have is shown, so the person sees why nothing is chosen.
-        number_.setText(Q(CatNoToString(t.catNo)));
-        if (!range_.empty()) status_.setText(Q(twLoadStringNum(IDS_KEYDLG_NOT_IN_RANGE)));
+        number_.setText(ToQString(CatNoToString(t.catNo)));
+        if (!range_.empty()) status_.setText(ToQString(twLoadStringNum(IDS_KEYDLG_NOT_IN_RANGE)));
     }
 }
 
@@ -185,7 +178,7 @@ void ThreadPicker::Choose(const PickedThread& t, bool has) {
     thread_ = t;
     hasThread_ = has;
     if (has) {
-        number_.setText(Q(CatNoToString(t.catNo)));
+        number_.setText(ToQString(CatNoToString(t.catNo)));
         swatch_.setPixmap(ColourSwatch(t.colour, kBigSwatch));
     } else {
         swatch_.clear();
@@ -216,7 +209,7 @@ void ThreadPicker::Typed(const QString& text) {
     filling_ = true;
     list_.setCurrentRow(-1);
     filling_ = false;
-    status_.setText(typed.empty() ? QString() : Q(twLoadStringNum(IDS_KEYDLG_NOT_IN_RANGE)));
+    status_.setText(typed.empty() ? QString() : ToQString(twLoadStringNum(IDS_KEYDLG_NOT_IN_RANGE)));
     PickedThread none;
     none.brand = brand();
     none.type = type();
@@ -249,7 +242,7 @@ ThreadDialog::ThreadDialog(QWidget* parent, unsigned command, bool threads, bool
     : QDialog(parent), threads_(threads), needRange_(needRange), layout_(this),
       picker_(this, kPickGenericThread | kPickThreads | kPickBeads, threads),
       buttons_(QDialogButtonBox::Ok | QDialogButtonBox::Cancel) {
-    setWindowTitle(TitleOf(command));
+    setWindowTitle(CommandTitle(command));
     picker_.SetThread(start);
     layout_.addWidget(&picker_, 1);
     layout_.addWidget(&buttons_);
@@ -262,7 +255,7 @@ ThreadDialog::ThreadDialog(QWidget* parent, unsigned command, bool threads, bool
 void ThreadDialog::accept() {
     if (threads_) {
         if (!picker_.hasThread()) {
-            picker_.status()->setText(Q(twLoadStringNum(IDS_KEYDLG_PICK_THREAD)));
+            picker_.status()->setText(ToQString(twLoadStringNum(IDS_KEYDLG_PICK_THREAD)));
             Ui().Beep(MB_BEEP_SIMPLE);
             return;
         }

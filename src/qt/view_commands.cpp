@@ -22,6 +22,7 @@
 #include "platform/string_ids_view.h"
 #include "qt/command_groups.h"
 #include "qt/main_window.h"
+#include "qt/qt_text.h"
 #include "view/coords_size.h"
 #include "view/paint.h"
 #include "view/paint_colour.h"
@@ -40,22 +41,6 @@ constexpr unsigned kAccentTexts[] = {IDS_VIEWDLG_ACCENT_NONE,  IDS_VIEWDLG_ACCEN
                                      IDS_VIEWDLG_ACCENT_CUSTOM};
 constexpr int kMaxSymbolLine = 50;
 
-QString Q(const std::string& s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-QString S(unsigned id) {
-    return Q(twLoadStringNum(id));
-}
-
-// A command's menu text as a title: no shortcut, no trailing dots.
-QString TitleOf(unsigned command) {
-    std::string text;
-    if (!twGetMenuItemText(command, text)) return QString::fromLatin1(kProgramName);
-    text = text.substr(0, text.find('\t'));
-    while (!text.empty() && text.back() == '.') text.pop_back();
-    return Q(text);
-}
-
 // A dialog with a form and OK and Cancel.
 struct FormDialog {
     QDialog dlg;
@@ -63,7 +48,7 @@ struct FormDialog {
     QDialogButtonBox buttons{QDialogButtonBox::Ok | QDialogButtonBox::Cancel};
 
     FormDialog(HWND owner, unsigned command) : dlg(static_cast<QWidget*>(owner)) {
-        dlg.setWindowTitle(TitleOf(command));
+        dlg.setWindowTitle(CommandTitle(command));
         QObject::connect(&buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
         QObject::connect(&buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
     }
@@ -306,16 +291,17 @@ bool ApplyOutlineOptions(TWCHEADER* h, const OutlineOptionsChoice& c) {
 bool AskGridOffset(HWND owner, GridOffsetChoice* choice) {
     FormDialog d(owner, kCmdGridOffset);
     QComboBox corner;
-    for (unsigned id = IDS_VIEWDLG_CORNER_FIRST; id <= IDS_VIEWDLG_CORNER_TR; ++id) corner.addItem(S(id));
+    for (unsigned id = IDS_VIEWDLG_CORNER_FIRST; id <= IDS_VIEWDLG_CORNER_TR; ++id)
+        corner.addItem(LoadQString(id));
     corner.setCurrentIndex(std::clamp(choice->corner, 1, 4) - 1);
     QSpinBox x, y;
     Spin(x, std::numeric_limits<std::int16_t>::min(), std::numeric_limits<std::int16_t>::max(),
          choice->offsetX);
     Spin(y, std::numeric_limits<std::int16_t>::min(), std::numeric_limits<std::int16_t>::max(),
          choice->offsetY);
-    d.form.addRow(S(IDS_VIEWDLG_COUNT_FROM), &corner);
-    d.form.addRow(S(IDS_VIEWDLG_ADD_COLUMNS), &x);
-    d.form.addRow(S(IDS_VIEWDLG_ADD_ROWS), &y);
+    d.form.addRow(LoadQString(IDS_VIEWDLG_COUNT_FROM), &corner);
+    d.form.addRow(LoadQString(IDS_VIEWDLG_ADD_COLUMNS), &x);
+    d.form.addRow(LoadQString(IDS_VIEWDLG_ADD_ROWS), &y);
     if (!d.Run()) return false;
     choice->corner = corner.currentIndex() + 1;
     choice->offsetX = x.value();
@@ -326,14 +312,14 @@ bool AskGridOffset(HWND owner, GridOffsetChoice* choice) {
 bool AskGridAccents(HWND owner, GridAccentChoice* choice) {
     FormDialog d(owner, kCmdGridAccents);
     QComboBox set;
-    for (unsigned id : kAccentTexts) set.addItem(S(id));
+    for (unsigned id : kAccentTexts) set.addItem(LoadQString(id));
     QSpinBox boxes[4];
     const unsigned labels[4] = {IDS_VIEWDLG_ROW_MINOR, IDS_VIEWDLG_ROW_MAJOR, IDS_VIEWDLG_COLUMN_MINOR,
                                 IDS_VIEWDLG_COLUMN_MAJOR};
-    d.form.addRow(S(IDS_VIEWDLG_ACCENT_SET), &set);
+    d.form.addRow(LoadQString(IDS_VIEWDLG_ACCENT_SET), &set);
     for (int i = 0; i < 4; ++i) {
         Spin(boxes[i], 0, 255, choice->accent[i]);
-        d.form.addRow(S(labels[i]), &boxes[i]);
+        d.form.addRow(LoadQString(labels[i]), &boxes[i]);
     }
     const int type = GetGridAccentType(choice->accent);
     set.setCurrentIndex(static_cast<int>(std::find(std::begin(kAccentTypes), std::end(kAccentTypes), type) -
@@ -367,11 +353,11 @@ bool AskSymbolOptions(HWND owner, SymbolOptionsChoice* choice) {
     Spin(size, 1, 100, choice->size);
     Spin(line, 1, kMaxSymbolLine, choice->line);
     Spin(wash, 0, 100, choice->wash);
-    QCheckBox invert(S(IDS_VIEWDLG_AUTO_INVERT));
+    QCheckBox invert(LoadQString(IDS_VIEWDLG_AUTO_INVERT));
     invert.setChecked(choice->autoInvert);
-    d.form.addRow(S(IDS_VIEWDLG_SYMBOL_SIZE), &size);
-    d.form.addRow(S(IDS_VIEWDLG_SYMBOL_LINE), &line);
-    d.form.addRow(S(IDS_VIEWDLG_WASH), &wash);
+    d.form.addRow(LoadQString(IDS_VIEWDLG_SYMBOL_SIZE), &size);
+    d.form.addRow(LoadQString(IDS_VIEWDLG_SYMBOL_LINE), &line);
+    d.form.addRow(LoadQString(IDS_VIEWDLG_WASH), &wash);
     d.form.addRow(&invert);
     if (!d.Run()) return false;
     choice->size = size.value();
@@ -387,7 +373,7 @@ bool AskOutlineOptions(HWND owner, OutlineOptionsChoice* choice) {
     Spin(wash, 0, 100, choice->wash);
     Spin(thickness, 0, 100, choice->thickness);
     COLORREF colour = choice->colour;
-    QPushButton pick(S(IDS_VIEWDLG_OUTLINE_COLOUR));
+    QPushButton pick(LoadQString(IDS_VIEWDLG_OUTLINE_COLOUR));
     auto show = [&] {
         pick.setStyleSheet(QStringLiteral("QPushButton { border-left: 16px solid %1; }")
                                .arg(QColor(GetRValue(colour), GetGValue(colour), GetBValue(colour)).name()));
@@ -396,13 +382,13 @@ bool AskOutlineOptions(HWND owner, OutlineOptionsChoice* choice) {
     QObject::connect(&pick, &QPushButton::clicked, &d.dlg, [&] {
         const QColor c =
             QColorDialog::getColor(QColor(GetRValue(colour), GetGValue(colour), GetBValue(colour)), &d.dlg,
-                                   S(IDS_VIEWDLG_OUTLINE_COLOUR));
+                                   LoadQString(IDS_VIEWDLG_OUTLINE_COLOUR));
         if (!c.isValid()) return;
         colour = RGB(c.red(), c.green(), c.blue());
         show();
     });
-    d.form.addRow(S(IDS_VIEWDLG_WASH), &wash);
-    d.form.addRow(S(IDS_VIEWDLG_OUTLINE_THICKNESS), &thickness);
+    d.form.addRow(LoadQString(IDS_VIEWDLG_WASH), &wash);
+    d.form.addRow(LoadQString(IDS_VIEWDLG_OUTLINE_THICKNESS), &thickness);
     d.form.addRow(&pick);
     if (!d.Run()) return false;
     choice->wash = wash.value();
