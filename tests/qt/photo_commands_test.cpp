@@ -29,31 +29,6 @@
 
 namespace {
 
-// Acts on the first modal dialog of type T once it shows; other modal windows are left alone.
-template <typename T> class ModalOf {
-public:
-    explicit ModalOf(std::function<void(T*)> act) : act_(std::move(act)) {
-        timer_.setInterval(5);
-        QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] {
-            if (auto* dlg = dynamic_cast<T*>(QApplication::activeModalWidget())) {
-                timer_.stop();
-                acted_ = true;
-                act_(dlg);
-            } else if (++tries_ > 4000) {
-                timer_.stop();
-            }
-        });
-        timer_.start();
-    }
-    bool acted() const { return acted_; }
-
-private:
-    std::function<void(T*)> act_;
-    QTimer timer_;
-    int tries_ = 0;
-    bool acted_ = false;
-};
-
 // The scripted answers for every question, but the real progress window of the desktop program,
 // whose Cancel button is clicked once the bar reaches `cancelAt`.
 class RealProgressHost : public UiHost {

@@ -22,32 +22,6 @@
 
 namespace {
 
-// Acts on the first modal dialog of type T once it shows; other modal windows are left alone, so
-// several can wait for dialogs that open one inside the other.
-template <typename T> class ModalOf {
-public:
-    explicit ModalOf(std::function<void(T*)> act) : act_(std::move(act)) {
-        timer_.setInterval(5);
-        QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] {
-            if (auto* dlg = dynamic_cast<T*>(QApplication::activeModalWidget())) {
-                timer_.stop();
-                acted_ = true;
-                act_(dlg);
-            } else if (++tries_ > 2000) {
-                timer_.stop();
-            }
-        });
-        timer_.start();
-    }
-    bool acted() const { return acted_; }
-
-private:
-    std::function<void(T*)> act_;
-    QTimer timer_;
-    int tries_ = 0;
-    bool acted_ = false;
-};
-
 std::string S(const QString& s) {
     return s.toStdString();
 }

@@ -34,18 +34,18 @@
 #include "threads/key.h"
 #include "threads/palette.h"
 
-// Acts on the next modal dialog once it is shown: the test's own code runs from inside the dialog's
-// event loop, so nothing waits for a person. Lives on the stack around the call that opens it.
-class ModalAnswer {
+// Acts on the first modal dialog of type T once it shows; other modal windows are left alone, so
+// several can wait for dialogs that open one inside the other.
+template <typename T> class ModalOf {
 public:
-    explicit ModalAnswer(std::function<void(QWidget*)> act) : act_(std::move(act)) {
+    explicit ModalOf(std::function<void(T*)> act) : act_(std::move(act)) {
         timer_.setInterval(5);
         QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] {
-            if (QWidget* modal = QApplication::activeModalWidget()) {
+            if (auto* dlg = dynamic_cast<T*>(QApplication::activeModalWidget())) {
                 timer_.stop();
                 acted_ = true;
-                act_(modal);
-            } else if (++tries_ > 1000) {
+                act_(dlg);
+            } else if (++tries_ > 4000) {
                 timer_.stop();
             }
         });
@@ -54,11 +54,15 @@ public:
     bool acted() const { return acted_; }
 
 private:
-    std::function<void(QWidget*)> act_;
+    std::function<void(T*)> act_;
     QTimer timer_;
     int tries_ = 0;
     bool acted_ = false;
 };
+
+// Acts on the next modal dialog once it is shown: the test's own code runs from inside the dialog's
+// event loop, so nothing waits for a person. Lives on the stack around the call that opens it.
+using ModalAnswer = ModalOf<QWidget>;
 
 class QtShell : public MqTest {
 protected:
